@@ -83,7 +83,14 @@ TEST(LogMaskTest, Addresses) {
     const char* Out;
   } cases[] = {
       {"http://user:pass@host/x", "http://user:***@host/x"},
-      {"https://user:p@ss:w@host:8080/x?a=b@c", "https://user:***@host:8080/x?a=b@c"},
+      {"https://user:p@ss:w@host:8080/x?a=b", "https://user:***@host:8080/x?a=b"},
+      // A password may hold any of the characters that end a host.
+      {"http://alice:pa/ss@host/x", "http://alice:***@host/x"},
+      {"https://alice:pa?ss@host/x", "https://alice:***@host/x"},
+      {"http://alice:pa#ss@host:81/x", "http://alice:***@host:81/x"},
+      {"ftp://bob:a/b?c#d@e@host/dir/f.bin", "ftp://bob:***@host/dir/f.bin"},
+      // Too much hidden rather than too little: an '@' after a port.
+      {"http://host:8080/x?mail=a@b", "http://host:***@b"},
       {"ftp://user@host/x", "ftp://user@host/x"},
       {"http://host:8080/x", "http://host:8080/x"},
       {"http://host/path@x:y", "http://host/path@x:y"},
