@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include "platform/Folders.h"
+#include "updater/ComponentProcessor.h"
+#include "updater/RunAndWait.h"
+
+namespace vyn {
+
+namespace {
+
+// The file a patch applies to: the patch's name with ".exe" for its extension, or without any
+// extension as programs are named here, looked up in that order without regard to case.
+std::string PatchTarget(const std::string& name, const std::string& target) {
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  for (const std::string& candidate : {stem + ".exe", stem}) {
+    const std::string found = FindFileNoCase(target, candidate);
+    if (!found.empty()) return found;
+  }
+  return target + stem + ".exe";
+}
+
+}  // namespace
+
+void TComponentProcessor::ApplyPatch(const std::string& name, const std::string& staged,
+                                     const std::string& target) {
+  // The tool lies beside the updater, where the engine wrote both: a patcher.exe found through
+  // PATH could be anyone's.
+  const std::string tool = ExeDir() + "/patcher.exe";
+  const std::string patched = PatchTarget(name, target);
+  if (FLog.Logging()) {
+    const int log = FLog.OpenForAppend();
+    RunAndWait({tool, "-v", staged, patched}, log);
+    if (log >= 0) close(log);
+  } else {
+    RunAndWait({tool, staged, patched});
+  }
+  unlink(staged.c_str());
+}
+
+}  // namespace vyn
