@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -18,15 +19,32 @@ struct TDecompressorDeleter {
 };
 using TDecompressor = std::unique_ptr<msszdd_decompressor, TDecompressorDeleter>;
 
-// The file name the header gives the expanded data, when it gives a usable one.
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A letter stored in the header takes the case of the name's last letter: "SETUP.EX_" holding
+// 'e' gives "SETUP.EXE", as the name was meant to read.
+char InCaseOf(const std::string& stem, char stored) {
+  if (!IsLetter(stored)) return stored;
+  const auto last = std::find_if(stem.rbegin(), stem.rend(), IsLetter);
+  if (last == stem.rend()) return stored;
+  const bool upper = *last >= 'A' && *last <= 'Z';
+  const char lower = static_cast<char>(stored | 0x20);
+  return upper ? static_cast<char>(lower - 'a' + 'A') : lower;
+}
+
+// The file name the header gives the expanded data, when it gives a usable one. A header
+// without a character (as mscompress writes it) stands for a '_' added to the whole name.
 std::optional<std::string> ExpandedName(const std::string& compressed, const msszddd_header& header) {
-  const char last = header.missing_char;
-  if (header.format != MSSZDD_FMT_NORMAL || compressed.empty() || last == '\0' || last == '/' ||
-      last == '\\')
+  const char stored = header.missing_char;
+  if (header.format != MSSZDD_FMT_NORMAL || compressed.empty() || stored == '/' || stored == '\\')
     return std::nullopt;
-  std::string expanded = compressed;
-  expanded.back() = last;
-  if (expanded == compressed || expanded == "." || expanded == "..") return std::nullopt;
+  std::string expanded = compressed.substr(0, compressed.size() - 1);
+  if (stored != '\0')
+    expanded += InCaseOf(expanded, stored);
+  else if (compressed.back() != '_')
+    return std::nullopt;
+  if (expanded.empty() || expanded == compressed || expanded == "." || expanded == "..")
+    return std::nullopt;
   return expanded;
 }
 

@@ -107,12 +107,57 @@ TEST_F(LZExpandTest, DamagedFileNeverReplacesTheGoodOne) {
   }
 }
 
+// mscompress stores no character and adds '_' to the whole name: expanding drops it again.
+TEST_F(LZExpandTest, MscompressOutputExpandsToTheNameWithoutItsUnderscore) {
+  for (const std::string name : {"notes.txt", "README"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder);
+    const std::string plain = FFolder + "/" + name;
+    WriteFileText(plain, FData);
+    ASSERT_TRUE(test::RunCommand("mscompress " + test::Quoted(plain)));
+    fs::remove(plain);
+
+    EXPECT_EQ(plain, ExpandLZFile(plain + "_"));
+
+    EXPECT_EQ(FData, ReadFileText(plain));
+    EXPECT_EQ(std::vector<std::string>{name}, Listing(FFolder));
+  }
+}
+
+TEST_F(LZExpandTest, AHeaderLetterTakesTheCaseOfTheNamesLastLetter) {
+  const struct {
+    std::string Name;
+    char Last;
+    std::string Expanded;
+  } cases[] = {
+      {"setup.ex_", 'E', "setup.exe"},
+      {"SETUP.EX_", 'e', "SETUP.EXE"},
+      {"Setup.eX_", 'e', "Setup.eXE"},
+      {"data.12_", 'B', "data.12b"},  // the last letter need not be next to it
+      {"123._", 'X', "123.X"},        // no letter to follow: as stored
+      {"setup.ex_", '3', "setup.ex3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " with " + c.Last);
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder);
+    const std::string source = Compressed(c.Name, FData, c.Last);
+
+    EXPECT_EQ(FFolder + "/" + c.Expanded, ExpandLZFile(source));
+
+    EXPECT_EQ(std::vector<std::string>{c.Expanded}, Listing(FFolder));
+  }
+}
+
 TEST_F(LZExpandTest, RefusesHeaderCharactersThatLeaveTheFolderOrHitTheSource) {
   const struct {
     std::string Name;
     char Last;
   } cases[] = {
-      {"dezaziz.ex_", '\0'},  // no character stored
+      {"dezaziz.exe", '\0'},  // no character stored, and no '_' to drop
+      {"_", '\0'},            // nothing left without the '_'
+      {"._", '\0'},           // "."
       {"dezaziz.ex_", '/'},
       {"dezaziz.ex_", '\\'},
       {"dezaziz.ex_", '_'},  // the source itself
