@@ -1,10 +1,12 @@
 #include "archive/CabinetExtract.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "archive/CabinetFileTime.h"
+#include "archive/CabinetSet.h"
 #include "archive/MspackSystem.h"
 #include "archive/OutputFile.h"
 #include "archive/OutputFolder.h"
@@ -59,9 +61,15 @@ int ExtractCabinet(const std::string& cabinet, const std::string& target) {
   const auto closeContents = [&](mscabd_cabinet* c) { decompressor->close(decompressor.get(), c); };
   const std::unique_ptr<mscabd_cabinet, decltype(closeContents)> closer(contents, closeContents);
 
+  // A set is extracted whole from its first part; every part it needs is there before anything
+  // is written.
+  std::deque<std::string> parts;
+  if (!archive::JoinNextParts(*decompressor, *contents, cabinet, parts)) return -1;
+
   // Every name is checked before anything is written.
   std::vector<std::pair<mscabd_file*, std::vector<std::string>>> files;
   for (mscabd_file* file = contents->files; file; file = file->next) {
+    if (archive::IsContinuedFromEarlierPart(system, *decompressor, *contents, *file)) continue;
     std::optional<std::vector<std::string>> steps = archive::StoredNameSteps(file->filename);
     if (!steps) return -1;
     files.emplace_back(file, std::move(*steps));

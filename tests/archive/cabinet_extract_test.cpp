@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "TestEnvironment.h"
 #include "support/ArchiveFixtures.h"
+#include "support/SplitCabinetSet.h"
 
 namespace fs = std::filesystem;
 
@@ -233,6 +235,87 @@ TEST_F(CabinetExtractTest, ProgramsAndScriptsBecomeExecutable) {
   EXPECT_EQ(0755u, Facts(FTarget + "/run.sh").Mode);
   EXPECT_EQ(0755u, Facts(FTarget + "/tool").Mode);
   EXPECT_EQ(0644u, Facts(FTarget + "/doc").Mode);
+}
+
+class CabinetSetTest : public CabinetExtractTest {
+protected:
+  void SetUp() override {
+    CabinetExtractTest::SetUp();
+    fs::create_directories(FSet);
+  }
+
+  std::vector<std::pair<std::string, std::string>> WriteSet(const test::TSplitCabinetSet& set = KSet) {
+    return test::WriteSplitCabinetSet(FSet, set);
+  }
+
+  static inline const test::TSplitCabinetSet KSet{{"split-1.cab", "split-2.cab", "split-3.cab"},
+                                                  {"split-2.cab", "split-3.cab"}};
+  const std::string FSet = FRoot + "/set";
+};
+
+TEST_F(CabinetSetTest, FromItsFirstPartEveryFileOfTheSetIsExtracted) {
+  // The parts may name each other in another case than their files have.
+  const test::TSplitCabinetSet otherCase{KSet.Parts, {"SPLIT-2.CAB", "Split-3.Cab"}};
+  for (const test::TSplitCabinetSet& set : {KSet, otherCase}) {
+    SCOPED_TRACE(set.NextNames[0]);
+    fs::remove_all(FTarget);
+    const auto files = WriteSet(set);
+
+    ASSERT_EQ(0, ExtractCabinet(FSet + "/split-1.cab", FTarget));
+
+    for (const auto& [name, contents] : files) EXPECT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
+    EXPECT_EQ(files.size(), Listing(FTarget).size());
+    EXPECT_EQ(SampleTime(), Facts(FTarget + "/tail.bin").LastWrite);
+  }
+  // The set is one that cabextract reads the same way.
+  const std::string other = FRoot + "/cabextract";
+  ASSERT_TRUE(test::RunCommand("cabextract -q -d " + test::Quoted(other) + " " + test::Quoted(FSet + "/split-1.cab")));
+  for (const std::string& name : Listing(FTarget)) EXPECT_EQ(ReadFileText(FTarget + "/" + name), ReadFileText(other + "/" + name));
+  EXPECT_EQ(Listing(FTarget), Listing(other));
+}
+
+TEST_F(CabinetSetTest, FromALaterPartTheFilesBegunBeforeItAreLeftOut) {
+  const auto files = WriteSet();
+
+  ASSERT_EQ(0, ExtractCabinet(FSet + "/split-2.cab", FTarget + "/2"));
+  ASSERT_EQ(0, ExtractCabinet(FSet + "/split-3.cab", FTarget + "/3"));
+
+  EXPECT_EQ((std::vector<std::string>{"last.txt", "second.txt", "tail.bin"}), Listing(FTarget + "/2"));
+  EXPECT_EQ(files[3].second, ReadFileText(FTarget + "/2/tail.bin"));
+  EXPECT_EQ(std::vector<std::string>{"last.txt"}, Listing(FTarget + "/3"));
+}
+
+TEST_F(CabinetSetTest, AMissingOrForeignPartFailsBeforeAnythingIsWritten) {
+  const struct {
+    std::string Name;
+    std::function<void()> Spoil;
+  } cases[] = {
+      {"missing", [&] { fs::remove(FSet + "/split-3.cab"); }},
+      {"from another set", [&] { test::PatchAt(FSet + "/split-3.cab", 32, "\x99\x99"); }},
+      {"a link", [&] {
+         fs::rename(FSet + "/split-2.cab", FRoot + "/split-2.cab");
+         fs::create_symlink(FRoot + "/split-2.cab", FSet + "/split-2.cab");
+       }},
+      {"named by a path", [&] {
+         WriteSet({KSet.Parts, {"../split-2.cab", KSet.NextNames[1]}});
+         fs::copy_file(FSet + "/split-2.cab", FRoot + "/split-2.cab");
+       }},
+      {"a ring of parts", [&] { test::WriteCabinetRing(FSet, "split-1.cab", "split-2.cab"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(FSet);
+    fs::remove_all(FTarget);
+    fs::remove(FRoot + "/split-2.cab");
+    fs::create_directories(FSet);
+    fs::create_directories(FTarget);
+    WriteSet();
+    c.Spoil();
+
+    EXPECT_EQ(-1, ExtractCabinet(FSet + "/split-1.cab", FTarget));
+
+    EXPECT_TRUE(Listing(FTarget).empty());
+  }
 }
 
 }  // namespace
