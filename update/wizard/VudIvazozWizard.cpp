@@ -176,6 +176,9 @@ void TVudIvazozWizard::InitLanguage(TWUWIZ* AWizard, TVudIvazozWizardLanguage* A
   form.StrFailedDownload = texts.FailedDownload;
   form.StrWhatsNewPopup = texts.WhatsNewPopup;
   form.StrLicensePopup = texts.LicensePopup;
+  form.StrYes = texts.YesButton;
+  form.StrNo = texts.NoButton;
+  form.StrUpdateCancelled = texts.UpdateCancelled;
 }
 
 }  // namespace vyn

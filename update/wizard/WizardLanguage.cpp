@@ -31,6 +31,9 @@ TVudIvazozWizardLanguage::TVudIvazozWizardLanguage(QObject* AOwner) : QObject(AO
   RestartInfo = QStringLiteral("Press restart to start the updated application.");
   WhatsNewPopup = QStringLiteral("View in Notepad");
   LicensePopup = QStringLiteral("View in Notepad");
+  YesButton = QStringLiteral("Yes");
+  NoButton = QStringLiteral("No");
+  UpdateCancelled = QStringLiteral("Update cancelled.");
 }
 
 void TVudIvazozWizardLanguage::Assign(const QObject* Source) {
@@ -64,6 +67,9 @@ void TVudIvazozWizardLanguage::Assign(const QObject* Source) {
   RestartInfo = source->RestartInfo;
   WhatsNewPopup = source->WhatsNewPopup;
   LicensePopup = source->LicensePopup;
+  YesButton = source->YesButton;
+  NoButton = source->NoButton;
+  UpdateCancelled = source->UpdateCancelled;
 }
 
 // FailedDownload and the two pop-up captions keep their English texts.
@@ -94,6 +100,9 @@ TVudIvazozWizardFrench::TVudIvazozWizardFrench(QObject* AOwner)
   TotalProgress = QStringLiteral("Progression totale");
   UpdateComplete = QStringLiteral("Mise à jour terminée");
   RestartInfo = QStringLiteral("Cliquez sur Redémarrer pour lancer la nouvelle version");
+  YesButton = QStringLiteral("Oui");
+  NoButton = QStringLiteral("Non");
+  UpdateCancelled = QStringLiteral("La mise à jour a été annulée.");
 }
 
 }  // namespace vyn

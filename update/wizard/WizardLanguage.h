@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the update wizard: TVudIvazozWizardLanguage holds the English ones, and
-// TVudIvazozWizardFrench sets French ones for all but three in its constructor. An owner may
-// store other values over the constructor's, as the about box does.
+// TVudIvazozWizardFrench sets French ones for all but three of the dialog's 28 in its
+// constructor. An owner may store other values over the constructor's, as the about box does.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,7 @@ class TVudIvazozWizardLanguage : public QObject {
 public:
   explicit TVudIvazozWizardLanguage(QObject* AOwner = nullptr);
 
-  // Copies the 28 texts from another text set; any other source is ignored.
+  // Copies every text from another text set; any other source is ignored.
   void Assign(const QObject* Source);
 
   QString Welcome;
@@ -44,6 +44,11 @@ public:
   QString RestartInfo;
   QString WhatsNewPopup;
   QString LicensePopup;
+  // Beyond the dialog's 28: the buttons of the restart question, and what the dialog says when
+  // closing it cancelled the update.
+  QString YesButton;
+  QString NoButton;
+  QString UpdateCancelled;
 };
 
 class TVudIvazozWizardFrench : public TVudIvazozWizardLanguage {

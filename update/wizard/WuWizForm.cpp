@@ -27,6 +27,7 @@
 #include "update/control/DateTime.h"
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
+#include "update/wizard/RestartQuestion.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
@@ -731,10 +732,12 @@ void TWUWIZ::DownloadFiles() {
 
 void TWUWIZ::RestartButtonClick() {
   TVudIvazoz& engine = Engine();
-  if (engine.AppNeedsRestart())
-    engine.DoRestart();
-  else
+  if (!engine.AppNeedsRestart()) {
     Close();
+    return;
+  }
+  const TRestartQuestion question(engine, this, StrYes, StrNo);
+  engine.DoRestart();
 }
 
 void TWUWIZ::CancelButtonClick() { Cancelled = true; }

@@ -101,6 +101,9 @@ public:
   QString StrFailedDownload;
   QString StrWhatsNewPopup;
   QString StrLicensePopup;
+  QString StrYes;
+  QString StrNo;
+  QString StrUpdateCancelled;
 
   // Shows the text of an exception that left a handler; a message box over the dialog when
   // not assigned. The dialog stays open either way.

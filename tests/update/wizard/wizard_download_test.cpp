@@ -1,6 +1,6 @@
 // The wizard's download page and what follows it, against a real server: a failed download,
-// Cancel and a close request while a slow answer arrives, the restart paths, AutoRun, and a
-// program folder this user cannot write.
+// Cancel and a close request while a slow answer arrives, the restart paths and their question,
+// AutoRun, and a program folder this user cannot write.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -209,6 +209,44 @@ private slots:
     // An application component waits in the staging folder for the updater.
     QVERIFY(c.Engine.HasMessage(962));
     QVERIFY(!FileExists(c.Target + "app.bin"));
+  }
+
+  // Without a handler of the owner's, the restart question is the wizard's, in its language.
+  void RestartQuestionUsesTheTextSetsLanguage_data() {
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("French") << true << QStringList{"Non", "Oui"};
+    QTest::newRow("English") << false << QStringList{"No", "Yes"};
+  }
+  void RestartQuestionUsesTheTextSetsLanguage() {
+    QFETCH(bool, french);
+    QFETCH(QStringList, buttons);
+    TWizardCase c;
+    c.Engine.OnAppRestart = nullptr;
+    c.Serve("app.bin", "new program");
+    c.Control("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=" + TestRoot() +
+              "/app\nappcomps=app.bin\n[files]\ncount=1\n" + c.FileSection(1, "app.bin", "hidden=1\n"));
+    TVudIvazozWizardFrench frenchTexts;
+    if (french) c.Wizard.Language = &frenchTexts;
+    StartAndGetUpdate(c);
+    c.Script.Then("finish", c.OnPage("TabSheet7", "RestartButton"), [&] { c.Click("RestartButton"); });
+    QStringList shown;
+    c.Script.Then("question", c.MessageShown(), [&] {
+      for (QAbstractButton* button :
+           qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->buttons())
+        shown << button->text();
+      c.AnswerMessage(false);
+    });
+    c.Script.Then("finish again", c.OnPage("TabSheet7", "RestartButton"),
+                  [&] { c.Wizard.CloseWizard(); });
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(c.Messages, QStringList{"Shutdown application to update executable files ?"});
+    shown.sort();
+    QCOMPARE(shown, buttons);
+    QVERIFY(c.Engine.HasMessage(959));
+    QVERIFY(!c.Engine.HasMessage(958));  // declined: nothing was started
+    QVERIFY(!c.Engine.OnAppRestart);     // the engine has its own question back
   }
 
   // AutoRun presses every button itself but the licence choice, and disables Cancel.

@@ -33,7 +33,7 @@ struct TTextRow {
   const char* French;  // nullptr: the French set keeps the English text
 };
 
-// The 28 texts in their published order.
+// The 28 texts of the dialog in their published order, then the three beyond them.
 const TTextRow KTexts[] = {
     {&TVudIvazozWizardLanguage::Welcome,
      "Press start to start checking for available application updates ...",
@@ -75,6 +75,9 @@ const TTextRow KTexts[] = {
      "Cliquez sur Redémarrer pour lancer la nouvelle version"},
     {&TVudIvazozWizardLanguage::WhatsNewPopup, "View in Notepad", nullptr},
     {&TVudIvazozWizardLanguage::LicensePopup, "View in Notepad", nullptr},
+    {&TVudIvazozWizardLanguage::YesButton, "Yes", "Oui"},
+    {&TVudIvazozWizardLanguage::NoButton, "No", "Non"},
+    {&TVudIvazozWizardLanguage::UpdateCancelled, "Update cancelled.", "La mise à jour a été annulée."},
 };
 
 // A text set whose every text names its property, so that each place shows where it came from.
@@ -174,6 +177,8 @@ private slots:
         {&TWUWIZ::StrCannotConnect, &L::CannotConnect}, {&TWUWIZ::StrNoUpdate, &L::NoUpdateOnServer},
         {&TWUWIZ::StrNext, &L::NextButton},            {&TWUWIZ::StrFailedDownload, &L::FailedDownload},
         {&TWUWIZ::StrWhatsNewPopup, &L::WhatsNewPopup}, {&TWUWIZ::StrLicensePopup, &L::LicensePopup},
+        {&TWUWIZ::StrYes, &L::YesButton},              {&TWUWIZ::StrNo, &L::NoButton},
+        {&TWUWIZ::StrUpdateCancelled, &L::UpdateCancelled},
     };
     int k = 0;
     for (const auto& [property, member] : strings)
