@@ -39,6 +39,9 @@ namespace {
 constexpr QChar KCR = u'\r';
 constexpr int KAutoRunPauseMs = 350;
 
+// Thrown by an automatic step's pause when the dialog was closed meanwhile.
+struct TClosedMeanwhile {};
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename T>
@@ -276,6 +279,8 @@ void TWUWIZ::RunHandler(const std::function<void()>& handler) {
   ++FHandlerDepth;
   try {
     handler();
+  } catch (const TClosedMeanwhile&) {
+    SetBusyCursor(false);
   } catch (const std::exception& error) {
     SetBusyCursor(false);
     ReportError(error.what());
@@ -310,9 +315,20 @@ void TWUWIZ::Close() {
   CloseNow();
 }
 
+void TWUWIZ::CancelByClose() {
+  FCancelledByClose = true;
+  Cancelled = true;
+  if (FVudIvazoz) FVudIvazoz->Cancel();
+}
+
 void TWUWIZ::CloseNow() {
   if (FClosing) return;
   FClosing = true;
+  if (FCancelledByClose) {
+    QMessageBox box(QMessageBox::Information, windowTitle(), StrUpdateCancelled, QMessageBox::Ok,
+                    this);
+    box.exec();
+  }
   // The close always happens: a failure to stop the connection is only reported.
   try {
     FormCloseQuery();
@@ -322,11 +338,14 @@ void TWUWIZ::CloseNow() {
   done(QDialog::Rejected);
 }
 
-void TWUWIZ::reject() { Close(); }
+void TWUWIZ::reject() {
+  if (FStepRunning && !FCloseRequested) CancelByClose();
+  Close();
+}
 
 void TWUWIZ::closeEvent(QCloseEvent* e) {
   e->ignore();
-  Close();
+  reject();
 }
 
 bool TWUWIZ::event(QEvent* e) {
@@ -347,6 +366,8 @@ void TWUWIZ::AutoRunPause() {
   QEventLoop loop;
   QTimer::singleShot(KAutoRunPauseMs, &loop, &QEventLoop::quit);
   loop.exec();
+  // A close meanwhile ends the automatic steps here: the next would go on with the update.
+  if (FCloseRequested) throw TClosedMeanwhile();
 }
 
 void TWUWIZ::ShowPage(QWidget* page) { PageControl1->setCurrentWidget(page); }
@@ -696,9 +717,12 @@ void TWUWIZ::DownloadFiles() {
   if (result == -1) {
     SetBusyCursor(false);
     engine.Cancel();
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload, QMessageBox::Ok,
-                    this);
-    box.exec();
+    // Closing the dialog cancelled the download: that is what the dialog says as it closes.
+    if (!FCancelledByClose) {
+      QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload, QMessageBox::Ok,
+                      this);
+      box.exec();
+    }
   }
   engine.UpdateActions();
   SetBusyCursor(false);

@@ -132,6 +132,7 @@ public:
 
   // Closes the dialog; while a handler runs, only marks it for closing once that has ended.
   void Close();
+  // The user's close (the close box, Escape): while a step runs it cancels the update first.
   void reject() override;
 
 protected:
@@ -151,6 +152,8 @@ private:
   // The same for a handler that drives the engine; ignored while another such one runs.
   void RunStep(const std::function<void()>& handler);
   void ReportError(const std::string& message);
+  // Cancels the running step: its transfer stops at once, and the dialog says so as it closes.
+  void CancelByClose();
   void CloseNow();
 
   void FitButtonWidth(QPushButton* Button);
@@ -173,6 +176,7 @@ private:
   bool FActivated = false;
   int FHandlerDepth = 0;
   bool FCloseRequested = false;
+  bool FCancelledByClose = false;
   bool FClosing = false;
   bool FStepRunning = false;
   bool FBusyCursor = false;

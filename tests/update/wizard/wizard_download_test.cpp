@@ -1,5 +1,5 @@
 // The wizard's download page and what follows it, against a real server: a failed download,
-// Cancel and a close request while a slow answer arrives, the restart paths and their question,
+// Cancel and the close box while a slow answer arrives, the restart paths and their question,
 // AutoRun, and a program folder this user cannot write.
 
 #include <QAbstractButton>
@@ -49,6 +49,12 @@ private:
   std::mutex FMutex;
   std::condition_variable FOpened;
   bool FOpen = false;
+};
+
+// Opens the gate as the test ends, before its server stops, so that no answer waits on.
+struct TOpenAtEnd {
+  TGate& Gate;
+  ~TOpenAtEnd() { Gate.Open(); }
 };
 
 constexpr size_t KSlowSize = 64 * 1024;
@@ -119,10 +125,7 @@ private slots:
   void CancelStopsTheTransfer() {
     TGate gate;
     TWizardCase c;
-    struct TOpenAtEnd {
-      TGate& Gate;
-      ~TOpenAtEnd() { Gate.Open(); }
-    } openAtEnd{gate};
+    const TOpenAtEnd openAtEnd{gate};
     ServeSlowly(c, gate);
     c.Control("[update]\nunconditional=1\n[files]\ncount=1\n" +
               c.FileSection(1, "slow.bin", "descr=Big\nfilesize=65536\n"));
@@ -146,35 +149,59 @@ private slots:
     QCOMPARE(successes, 0);
   }
 
-  // A close asked for while the download runs waits for the download to end.
-  void CloseDuringTheDownloadWaitsForIt() {
+  // The close box while a server holds its answer back cancels the update at once, and the
+  // dialog says so in the text set's language before it closes.
+  void ClosingDuringTheDownloadCancelsIt() {
     TGate gate;
     TWizardCase c;
-    struct TOpenAtEnd {
-      TGate& Gate;
-      ~TOpenAtEnd() { Gate.Open(); }
-    } openAtEnd{gate};
+    const TOpenAtEnd openAtEnd{gate};
     ServeSlowly(c, gate);
     c.Control("[update]\nunconditional=1\n[files]\ncount=1\n" +
               c.FileSection(1, "slow.bin", "hidden=1\n"));
+    TVudIvazozWizardFrench french;
+    c.Wizard.Language = &french;
     int successes = 0;
-    bool openAfterTheRequest = false;
-    c.Engine.OnSuccess = [&](TVudIvazoz&) {
-      ++successes;
-      openAfterTheRequest = c.Form() && c.Form()->isVisible();
-    };
+    c.Engine.OnSuccess = [&](TVudIvazoz&) { ++successes; };
     StartAndGetUpdate(c);
-    c.Script.Then("downloading", Downloading(c), [&] {
-      c.Form()->close();  // the close box
-      gate.Open();
-    });
+    c.Script.Then("downloading", Downloading(c), [&] { c.Form()->close(); });
+    c.ThenAnswerMessage("cancelled");
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
-    QCOMPARE(successes, 1);
-    QVERIFY(openAfterTheRequest);
-    QCOMPARE(ReadFileText(c.Target + "slow.bin"), std::string(KSlowSize, 'x'));
-    QVERIFY(c.Messages.isEmpty());
-    QVERIFY(c.Engine.StopCount >= 2);  // after the download, and again in the close query
+    QCOMPARE(c.Messages, QStringList{"La mise à jour a été annulée."});
+    QVERIFY(c.Engine.Cancelled());
+    QVERIFY(c.Engine.HasMessage(964));
+    QCOMPARE(successes, 0);
+    QVERIFY(!FileExists(c.Target + "slow.bin"));
+  }
+
+  // AutoRun goes on by itself after each page: a close meanwhile ends it there, before anything
+  // is downloaded.
+  void ClosingDuringAnAutomaticRunEndsIt() {
+    TGate gate;
+    TWizardCase c;
+    const TOpenAtEnd openAtEnd{gate};
+    std::atomic<bool> newsAsked{false};
+    std::atomic<int> fileAsked{0};
+    c.Handle("/news.txt", [&](const httplib::Request&, httplib::Response& res) {
+      newsAsked = true;
+      gate.Wait();
+      res.set_content("News\r\n", "text/plain");
+    });
+    c.Handle("/a.bin", [&](const httplib::Request&, httplib::Response& res) {
+      ++fileAsked;
+      res.set_content("A", "application/octet-stream");
+    });
+    c.Control("[update]\nunconditional=1\n[whatsnew]\nfile=" + c.Server.Url("/news.txt") +
+              "\n[files]\ncount=1\n" + c.FileSection(1, "a.bin", "descr=Core\n"));
+    c.Wizard.AutoRun = true;
+    c.Wizard.AutoStart = true;
+    c.Script.Then("fetching what's new", [&] { return newsAsked.load(); }, [&] { c.Form()->close(); });
+    c.ThenAnswerMessage("cancelled");
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(c.Messages, QStringList{"Update cancelled."});
+    QCOMPARE(fileAsked.load(), 0);
+    QVERIFY(!FileExists(c.Target + "a.bin"));
   }
 
   void Restart_data() {
