@@ -117,7 +117,11 @@ bool TInternetRequest::RedirectLeavesHttps() const {
 
 void TInternetRequest::Finish(int code) {
   FDone = true;
-  if (code == CURLE_PARTIAL_FILE) code = CURLE_OK;  // the caller's length check tells
+  // A body shorter than its announced length: the caller's length check tells. Without a
+  // length (chunks) only the library can tell, and a body cut short must not pass for whole.
+  curl_off_t length = -1;
+  curl_easy_getinfo(FEasy->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (code == CURLE_PARTIAL_FILE && length >= 0) code = CURLE_OK;
   FErrorCode = code;
   // An FTP transfer's error buffer keeps the first complaint of the transfer, which may be a
   // step the library recovered from (an active transfer's first try at its address); the
@@ -211,6 +215,17 @@ bool TInternetRequest::WaitForResponse() {
   curl_easy_getinfo(FEasy->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   FContentLength = length;
   return true;
+}
+
+std::string TInternetRequest::Header(const char* name) const {
+  curl_header* header = nullptr;
+  if (!FHttp || curl_easy_header(FEasy->Handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+    return "";
+  // The index asked for is the first, but the count tells where the last one is.
+  if (header->amount > 1 &&
+      curl_easy_header(FEasy->Handle, name, header->amount - 1, CURLH_HEADER, -1, &header) != CURLHE_OK)
+    return "";
+  return header->value;
 }
 
 long TInternetRequest::Read(char* buffer, size_t size) {

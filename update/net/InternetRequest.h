@@ -31,6 +31,9 @@ public:
   long StatusCode() const { return FStatus; }
   // The announced length of the body, -1 when unknown.
   int64_t ContentLength() const { return FContentLength; }
+  // The value of the header `name` of the final HTTP response (its last when repeated), "" when
+  // it has none.
+  std::string Header(const char* name) const;
 
   int ErrorCode() const { return FErrorCode; }
   const std::string& ErrorText() const { return FErrorText; }

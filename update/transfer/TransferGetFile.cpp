@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "platform/Folders.h"
 #include "update/transfer/Base64.h"
 #include "update/transfer/CopyLocalFile.h"
+#include "update/transfer/PartialDownload.h"
 #include "update/log/LogMask.h"
 #include "update/log/SystemError.h"
 #include "update/transfer/TransferTarget.h"
@@ -78,6 +80,8 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   const std::string proxyAddress = MakeProxyUrl(url, ProxyUserID, ProxyPassword);
   std::unique_ptr<TInternetRequest> request;
   int64_t size = 0;
+  // An HTTP download cut short goes on from where it stopped.
+  std::optional<TPartialDownload> partial;
 
   if (UpdateType == ftpUpdate) {
     if (!hfile || !hfile->IsFtp()) {
@@ -123,12 +127,13 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     };
     if (Authenticate == waAlways && (UserID.empty() || Password.empty()) && !askLogin())
       return false;
+    if (hfile) partial.emplace(WinTempDir(), url);
     while (hfile) {
       const std::string headers =
           UserID.empty() && Password.empty()
               ? std::string()
               : "Authorization: Basic " + Base64Encode(UserID + ":" + Password) + "\r\n\r\n";
-      request = hfile->OpenUrl(url, headers, flags);
+      request = hfile->OpenUrl(url, headers + partial->RangeHeaders(), flags);
       if (!request) {
         RecordError(hfile);
         break;
@@ -139,7 +144,12 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
         if (!askLogin()) return false;
         continue;
       }
-      if (status >= 300) {
+      const TRangeAnswer answer = partial->Answer(*request);
+      if (answer == TRangeAnswer::raAskAgain) {
+        request.reset();
+        continue;
+      }
+      if (status >= 300 || answer == TRangeAnswer::raRefused) {
         LogStatus(916, std::to_string(status), 6, static_cast<int>(status));
         return false;
       }
@@ -159,7 +169,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   }
 
   const std::string target = tgt + URLtoFile(url);
-  if (UpdateType == httpUpdate) size = std::max<int64_t>(0, request->ContentLength());
+  if (partial) size = partial->WholeSize(*request);
   const int64_t maxSize =
       check.MaxSize > 0 ? std::min(check.MaxSize, MaxDownloadSize) : MaxDownloadSize;
   // More than the engine takes fails at once, before anything is written.
@@ -167,13 +177,15 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     LogStatus(908, MaskUrlPassword(proxyAddress), 20, 10);
     return false;
   }
-  TTemporaryFile temporary(WinTempDir(), !check.Sha256.empty());
+  const bool hashed = !check.Sha256.empty();
+  TTemporaryFile temporary =
+      partial ? partial->Open(*request, hashed) : TTemporaryFile(WinTempDir(), hashed);
 
   bool result = false;
   bool cancel = FCancelled;
   bool readError = false;
   bool tooLong = false;
-  int64_t total = 0;
+  int64_t total = partial ? partial->ResumedBytes() : 0;
   if (!cancel) {
     char block[KReadBlockSize];
     for (;;) {
@@ -216,7 +228,12 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   // An empty answer counts as a failed transfer, so it must not replace the target either.
   if (cancel || readError || otherBytes || !result) {
     temporary.Release();
-    DiscardTemporary(*this, temporary.Path());
+    // Bytes cut short wait for the next try; wrong ones go.
+    const bool cutShort = (cancel || readError) && !tooLong && !otherBytes;
+    if (!(cutShort && partial && partial->KeepForNextTry())) {
+      DiscardTemporary(*this, temporary.Path());
+      if (partial) partial->Forget();
+    }
     return false;
   }
 
@@ -224,6 +241,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   if (!DeleteOldTarget(*this, target)) result = false;
   temporary.Release();
   if (!MoveToTarget(*this, temporary.Path(), target, mode)) result = false;
+  if (partial) partial->Forget();
   CustomProcess(target);
   // Only a file that is really in place is unpacked.
   if (uncompress && result) UnpackDownload(*this, target, false);

@@ -1,5 +1,9 @@
 #include "update/transfer/TransferTemporary.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +28,37 @@ TTemporaryFile::TTemporaryFile(const std::string& folder, bool hashed) {
     throw std::runtime_error("Cannot open " + FPath + ": " + reason);
   }
   // The engine writes blocks of 4096 bytes; the disk gets them in large writes.
+  FBuffer.resize(KWriteBufferSize);
+  std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
+}
+
+TTemporaryFile::TTemporaryFile(const std::string& path, int64_t keep, bool hashed) : FPath(path) {
+  if (hashed) FHash.emplace();
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < keep ||
+      ftruncate(fd, keep) != 0) {
+    const std::string reason = fd < 0 ? std::strerror(errno) : "not a plain file of its length";
+    if (fd >= 0) close(fd);
+    throw std::runtime_error("Cannot open " + path + ": " + reason);
+  }
+  // What is kept counts as written: its head tells the file's kind, its bytes go into the hash.
+  char block[KWriteBufferSize / 4];
+  for (int64_t at = 0; at < keep;) {
+    const ssize_t n = pread(fd, block, static_cast<size_t>(std::min<int64_t>(sizeof block, keep - at)), at);
+    if (n <= 0) {
+      close(fd);
+      throw std::runtime_error("Cannot read " + path);
+    }
+    if (FHead.size() < 4) FHead.append(block, std::min<size_t>(static_cast<size_t>(n), 4 - FHead.size()));
+    if (FHash) FHash->Update(block, static_cast<size_t>(n));
+    at += n;
+  }
+  FFile = lseek(fd, keep, SEEK_SET) == keep ? fdopen(fd, "wb") : nullptr;
+  if (!FFile) {
+    close(fd);
+    throw std::runtime_error("Cannot open " + path);
+  }
   FBuffer.resize(KWriteBufferSize);
   std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
 }

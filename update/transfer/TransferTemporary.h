@@ -3,6 +3,7 @@
 // throws std::runtime_error; one that is neither kept nor released is removed on destruction,
 // so no failed or interrupted transfer leaves it behind.
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ public:
   // A new file "WUP<hex>.tmp" in `folder`, opened for writing. `hashed`: the SHA-256 of what
   // is written is taken on the way.
   explicit TTemporaryFile(const std::string& folder, bool hashed = false);
+  // The file `path` itself, made when missing and never reached through a link, holding its
+  // first `keep` bytes (hashed on the way, when `hashed`) and nothing after them: a transfer
+  // that goes on where an earlier one stopped, or with `keep` 0 starts afresh under that name.
+  TTemporaryFile(const std::string& path, int64_t keep, bool hashed);
   ~TTemporaryFile();
   TTemporaryFile(const TTemporaryFile&) = delete;
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;

@@ -1,0 +1,67 @@
+#pragma once
+// An HTTP download is written under a name taken from its address in the staging folder, with
+// the validator its server gave the file (a strong ETag, else the Last-Modified date) beside
+// it. A transfer cut short keeps both, so that the next try asks only for the rest, and only of
+// the same file: a server that ignores ranges, or whose file has changed, sends it whole. A
+// transfer holds a lock on its file; another one of the same address meanwhile (a second
+// process) writes a temporary file of its own, as if nothing were kept.
+
+#include <cstdint>
+#include <string>
+
+#include "update/transfer/TransferTemporary.h"
+
+namespace vyn {
+
+class TInternetRequest;
+
+// What a response means for the bytes kept from an earlier try.
+enum class TRangeAnswer {
+  raWhole,     // the whole file (or an error the caller reports): written from the start
+  raRest,      // the rest of the same file: written after the kept bytes
+  raAskAgain,  // a range that does not continue them: they are dropped, ask for the whole file
+  raRefused,   // a part the server sent without being asked: never to be taken for the file
+};
+
+class TPartialDownload {
+public:
+  TPartialDownload(const std::string& folder, const std::string& url);
+  ~TPartialDownload();
+  TPartialDownload(const TPartialDownload&) = delete;
+  TPartialDownload& operator=(const TPartialDownload&) = delete;
+
+  // The header lines that ask for the rest of the kept bytes' file ("" when nothing is kept).
+  std::string RangeHeaders() const;
+  // What the response means; a range that does not continue the kept bytes drops them.
+  TRangeAnswer Answer(const TInternetRequest& request);
+
+  // The size of the whole file and the bytes it already has, once the answer is taken.
+  int64_t WholeSize(const TInternetRequest& request) const;
+  int64_t ResumedBytes() const { return FResumed ? FKept : 0; }
+
+  // The file the answer is written to: after the kept bytes for the rest, else from the start.
+  // The answer's validator is noted first, so that a transfer cut short at any moment can go on.
+  TTemporaryFile Open(const TInternetRequest& request, bool hashed);
+
+  // After a transfer cut short: true when its bytes are kept for the next try (the server gave
+  // a validator); otherwise the caller discards them.
+  bool KeepForNextTry() const;
+  // The bytes are gone (in place, or discarded): so is their validator.
+  void Forget() const;
+
+private:
+  // A 206 for exactly the rest of the kept bytes' file, with their validator.
+  bool Continues(const TInternetRequest& request);
+
+  std::string FFolder;
+  std::string FPath;
+  int FLock = -1;  // the file at FPath, locked; -1 when another transfer has it
+  std::string FValidatorPath;
+  std::string FValidator;  // of the kept bytes; "" when nothing can be resumed
+  int64_t FKept = 0;
+  int64_t FWhole = 0;  // the size a continuing answer gives the whole file
+  bool FResumed = false;
+  bool FNamed = false;  // the answer being written carries a validator
+};
+
+}  // namespace vyn
