@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 #include "update/files/MoveDownload.h"
+#include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
 #include "update/transfer/TransferCheck.h"
 #include "update/trust/Sha256Text.h"
@@ -70,7 +71,8 @@ int TVudIvazoz::GetFileUpdates() {
     bool ok;
     {
       TProgressShown progress(UserInterface(), FProgressForm);
-      ok = URLGetFileChecked(HintConnect(), url, folder, false, {0, item.Sha256});
+      ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
+           URLGetFileChecked(HintConnect(), url, folder, false, {0, item.Sha256});
     }
     // Fetched from an address a handler gave, the file still takes the name it is listed with.
     if (ok && url != item.URL) {

@@ -1,0 +1,142 @@
+// A file an earlier run left staged is used as it is when its size and hash are the ones the
+// control file gives, and fetched again otherwise.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "EngineProbe.h"
+#include "ScriptedUserInterface.h"
+#include "TestEnvironment.h"
+#include "TestHttpServer.h"
+#include "update/trust/Sha256.h"
+
+namespace vyn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileText;
+using test::WriteFileText;
+
+const std::string KServed = "the release's file, as the server has it\n";
+
+std::string Sha256Of(const std::string& data) {
+  TSha256 hash;
+  hash.Update(data.data(), data.size());
+  return hash.HexDigest();
+}
+
+class StagedCopy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FTarget = test::TestRoot() + "/target/";
+    fs::create_directories(FTarget);
+    FServer.Serve("/f/app.bin", KServed);
+    FServer.Server().set_logger([this](const httplib::Request&, const httplib::Response&) {
+      const std::lock_guard<std::mutex> guard(FLock);
+      ++FRequests;
+    });
+    FServer.Start();
+    FEngine.SetUserInterface(&FUi);
+    FEngine.URL = FServer.Url("/control.ini");
+    FEngine.OnFileDownloaded = [this](TVudIvazoz&, const std::string& name) { FDownloaded.push_back(name); };
+    ASSERT_EQ(FEngine.StartConnection(), wrOK);
+    FStaged = FEngine.WinTempDir() + "app.bin";
+  }
+  void TearDown() override { FEngine.StopConnection(); }
+
+  // The file listed with what `describe` says of it; the run's result.
+  int Run(const std::function<void(TFileDescription&)>& describe) {
+    FEngine.FileList().Clear();
+    TFileDescription& file = FEngine.FileList().Add();
+    file.URL = FServer.Url("/f/app.bin");
+    file.TargetDir = FTarget;
+    describe(file);
+    return FEngine.GetFileUpdates();
+  }
+  int Requests() {
+    const std::lock_guard<std::mutex> guard(FLock);
+    return FRequests;
+  }
+
+  test::TIsolatedEnvironment FEnvironment;
+  test::TTestHttpServer FServer;
+  test::TEngineProbe FEngine;
+  test::TScriptedUserInterface FUi;
+  std::string FTarget;
+  std::string FStaged;
+  std::mutex FLock;
+  int FRequests = 0;
+  std::vector<std::string> FDownloaded;
+};
+
+TEST_F(StagedCopy, AStagedFileWithTheGivenSizeAndHashIsUsedAsItIs) {
+  const std::string staged = "left staged by an earlier run\n";
+  WriteFileText(FStaged, staged);
+  const int32_t crc = TVudIvazoz::FileCRC32(FStaged);
+  const int32_t sum = TVudIvazoz::FileByteSum(FStaged);
+  const auto size = static_cast<int32_t>(staged.size());
+  const struct {
+    std::string Name;
+    bool Crc;
+    std::function<void(TFileDescription&)> Describe;
+  } cases[] = {
+      {"SHA-256", false, [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); }},
+      {"SHA-256 and size", false, [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); f.FileSize = size; }},
+      {"CRC-32 and new size", true, [&](TFileDescription& f) { f.NewCheckSum = crc; f.NewSize = size; }},
+      {"byte sum and file size", false, [&](TFileDescription& f) { f.NewCheckSum = sum; f.FileSize = size; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileText(FStaged, staged);
+    FDownloaded.clear();
+    FEngine.UseCRC32 = c.Crc;
+
+    EXPECT_EQ(Run(c.Describe), 0);
+
+    EXPECT_EQ(Requests(), 0);
+    EXPECT_EQ(ReadFileText(FTarget + "app.bin"), staged);  // placed like a download
+    EXPECT_EQ(FDownloaded, std::vector<std::string>{FStaged});
+  }
+}
+
+TEST_F(StagedCopy, AStagedFileThatIsNotTheListedOneIsFetchedAgain) {
+  const std::string other(KServed.size(), 'x');
+  const auto size = static_cast<int32_t>(KServed.size());
+  const struct {
+    std::string Name;
+    std::function<void()> Stage;
+    std::function<void(TFileDescription&)> Describe;
+  } cases[] = {
+      {"other bytes", [&] { WriteFileText(FStaged, other); },
+       [&](TFileDescription& f) { f.Sha256 = Sha256Of(KServed); }},
+      {"right hash, other size", [&] { WriteFileText(FStaged, KServed); },
+       [&](TFileDescription& f) { f.Sha256 = Sha256Of(KServed); f.NewSize = size + 1; }},
+      {"a checksum without a size", [&] { WriteFileText(FStaged, KServed); },
+       [&](TFileDescription& f) { f.NewCheckSum = TVudIvazoz::FileByteSum(FStaged); }},
+      {"a size without a hash", [&] { WriteFileText(FStaged, KServed); },
+       [&](TFileDescription& f) { f.NewSize = size; }},
+      {"a link to the right file", [&] {
+         WriteFileText(test::TestRoot() + "/elsewhere", KServed);
+         fs::create_symlink(test::TestRoot() + "/elsewhere", FStaged);
+       },
+       [&](TFileDescription& f) { f.Sha256 = Sha256Of(KServed); }},
+  };
+  int requests = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(FStaged);
+    fs::remove(FTarget + "app.bin");
+    c.Stage();
+
+    EXPECT_EQ(Run(c.Describe), 0);
+
+    EXPECT_EQ(Requests(), ++requests);
+    EXPECT_EQ(ReadFileText(FTarget + "app.bin"), KServed);
+  }
+}
+
+}  // namespace
+}  // namespace vyn
