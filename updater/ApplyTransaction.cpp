@@ -121,14 +121,24 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   return true;
 }
 
+void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FStagedCopies.insert(staged); }
+
+void TApplyTransaction::RemoveStagedCopies() const {
+  for (const std::string& staged : FStagedCopies) unlink(staged.c_str());
+}
+
 bool TApplyTransaction::Commit() {
-  if (!FJournal.Started()) return true;
+  if (!FJournal.Started()) {
+    RemoveStagedCopies();
+    return true;
+  }
   for (const std::string& folder : FFolders) SyncFolder(folder);
   if (!FJournal.MarkFinished()) {
     FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
     return false;
   }
   RemoveBackups(FEntries);
+  RemoveStagedCopies();
   return FJournal.Remove();
 }
 

@@ -28,14 +28,20 @@ public:
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
 
-  // Everything is applied: the journal says so, then the backups and the journal go. False
-  // when the journal cannot say so; nothing is undone then.
+  // A staged file whose contents the apply has put in place: removed once the apply is
+  // committed, kept for a later try when it is rolled back.
+  void RemoveOnCommit(const std::string& staged);
+
+  // Everything is applied: the journal says so, then the backups, the staged files given to
+  // RemoveOnCommit and the journal go. False when the journal cannot say so; nothing is undone
+  // then.
   bool Commit();
   // Everything is put back; the journal goes only when all of it is, for a later try.
   bool RollBack();
 
 private:
   bool Record(const TJournalEntry& entry);
+  void RemoveStagedCopies() const;
 
   const TUpdaterLog& FLog;
   TJournalWriter FJournal;
@@ -43,6 +49,7 @@ private:
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
   std::set<std::string> FKept;                      // replaced files whose backup is made
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
+  std::set<std::string> FStagedCopies;
 };
 
 }  // namespace vyn

@@ -26,6 +26,7 @@ bool TComponentProcessor::ProcessList(const std::string& name, const std::string
     }
   }
   FOpenLists.pop_back();
+  FTransaction.RemoveOnCommit(staged);
   return true;
 }
 

@@ -59,8 +59,10 @@ bool TComponentProcessor::CopySuffixed(const std::string& name, const std::strin
   const std::string to = ReplacedFile(target, base);
   if (FTransaction.Place(to, [&](const std::string& incoming) {
         return WriteCopy(staged, incoming, to);
-      }))
+      })) {
+    FTransaction.RemoveOnCommit(staged);
     return true;
+  }
   FLog.Write("Upd copy error " + from + " to " + target + base);
   return false;
 }

@@ -121,7 +121,7 @@ TEST_F(DezazizTest, ASuffixedCopyReplacesTheFileKeepingItsPermissions) {
   EXPECT_EQ(Mode(FApp + "/report_new.txt"), 0640u);
   EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho new\n");
   EXPECT_EQ(Mode(FApp + "/tool"), 0750u);
-  EXPECT_TRUE(FileExists(FStaging + "report_new.txt_new"));  // nothing is deleted
+  EXPECT_FALSE(FileExists(FStaging + "report_new.txt_new"));  // applied for good: it goes
   EXPECT_EQ(ComponentMessages(),
             (std::vector<std::string>{
                 "Upd copying file : " + FStaging + "report_new.txt_NEW to " + FApp + "/report_new.txt",

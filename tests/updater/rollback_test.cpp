@@ -369,5 +369,28 @@ TEST_F(RollbackTest, RecoverUsesNoJournalFromAFolderOthersCanWriteOrThroughALink
   EXPECT_EQ(Recover(root + "/missing"), 0);
 }
 
+// What an apply took from the staging folder goes once it is committed; the updater's own file
+// stays. An apply rolled back keeps all of it for the next try.
+TEST_F(RollbackTest, ACommittedApplyRemovesTheFilesStagedForIt) {
+  for (const bool rolledBack : {false, true}) {
+    SCOPED_TRACE(rolledBack ? "rolled back" : "committed");
+    fs::remove_all(FApp);
+    fs::create_directories(FApp + "/bad.txt/inside");  // a folder where bad.txt should go
+    const std::vector<std::string> staged = {"a.txt_NEW", "b.txt_NEW", "list.inf", "bad.txt_NEW"};
+    for (const std::string& name : staged) Stage(name, name);
+    Stage("list.inf", "[FILES]\nCOUNT=1\nFILE1=b.txt_NEW\nTARGET1={APP}\n");
+    std::vector<std::string> components = {"a.txt_NEW", "list.inf"};
+    if (rolledBack) components.push_back("bad.txt_NEW");
+
+    Run(ApplyArguments(components));
+
+    EXPECT_EQ(ReadFileText(FApp + "/a.txt"), rolledBack ? "" : "a.txt_NEW");
+    EXPECT_TRUE(FileExists(FStaging + "dezaziz.exe"));
+    for (const std::string& name : {"a.txt_NEW", "b.txt_NEW", "list.inf"})
+      EXPECT_EQ(FileExists(FStaging + name), rolledBack) << name;
+    EXPECT_TRUE(FileExists(FStaging + "bad.txt_NEW"));  // never applied
+  }
+}
+
 }  // namespace
 }  // namespace vyn
