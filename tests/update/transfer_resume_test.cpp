@@ -148,7 +148,7 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
 
     EXPECT_TRUE(Get(server, Sha256Of(c.Expected)));
     EXPECT_TRUE(ReadFileText(FTarget + "file.bin") == c.Expected);
-    EXPECT_EQ(ranges, c.Ranges);
+    ASSERT_EQ(ranges, c.Ranges);
     EXPECT_EQ(ifRanges[1], c.Value);
     EXPECT_EQ(StagingFiles(), 0);
     FResume.StopConnection();
