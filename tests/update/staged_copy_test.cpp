@@ -34,9 +34,11 @@ protected:
     FTarget = test::TestRoot() + "/target/";
     fs::create_directories(FTarget);
     FServer.Serve("/f/app.bin", KServed);
-    FServer.Server().set_logger([this](const httplib::Request&, const httplib::Response&) {
+    // Counted before the answer goes out, so the run cannot end before its request is.
+    FServer.Server().set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
       const std::lock_guard<std::mutex> guard(FLock);
       ++FRequests;
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     FServer.Start();
     FEngine.SetUserInterface(&FUi);
