@@ -2,9 +2,9 @@
 // The main window: toolbar of page commands, the browser control, the status line with zone,
 // padlock and address, and the configuration menu.
 
+#include "app/browser/ZoneLookup.h"
 #include "app/config/Config.h"
 #include "app/config/Settings.h"
-#include "app/ZoneLookup.h"
 
 #include <QWidget>
 

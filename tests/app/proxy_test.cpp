@@ -6,8 +6,8 @@
 #include "LoopbackServer.h"
 
 #include "app/Startup.h"
-#include "app/WebBrowser.h"
-#include "app/WebDocument.h"
+#include "app/browser/WebBrowser.h"
+#include "app/browser/WebDocument.h"
 #include "app/config/InternetSettings.h"
 #include "app/config/Settings.h"
 #include "app/uMain.h"

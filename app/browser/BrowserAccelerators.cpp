@@ -1,4 +1,4 @@
-#include "app/BrowserAccelerators.h"
+#include "app/browser/BrowserAccelerators.h"
 
 namespace vyn {
 

@@ -8,8 +8,8 @@
 // once more, for the error document, which is not the requested page. Back/Forward availability arrives as CommandStateChange, and a changed
 // selection as CommandStateChange(CSC_UPDATECOMMANDS) once its kind is known.
 
-#include "app/FeatureSwitches.h"
-#include "app/WebBrowserCommands.h"
+#include "app/browser/FeatureSwitches.h"
+#include "app/browser/WebBrowserCommands.h"
 
 #include <QString>
 #include <QWidget>

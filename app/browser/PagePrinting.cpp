@@ -1,6 +1,6 @@
-#include "app/PagePrinting.h"
+#include "app/browser/PagePrinting.h"
 
-#include "app/WebBrowserCommands.h"
+#include "app/browser/WebBrowserCommands.h"
 
 #include <QEventLoop>
 #include <QPrintDialog>

@@ -1,13 +1,13 @@
-#include "app/WebBrowser.h"
+#include "app/browser/WebBrowser.h"
 
-#include "app/BrowserAccelerators.h"
-#include "app/BrowserProfile.h"
-#include "app/OwnPages.h"
-#include "app/PagePrinting.h"
-#include "app/PageProperties.h"
 #include "app/Resources.h"
-#include "app/WebBrowserPage.h"
-#include "app/WebDocument.h"
+#include "app/browser/BrowserAccelerators.h"
+#include "app/browser/BrowserProfile.h"
+#include "app/browser/OwnPages.h"
+#include "app/browser/PagePrinting.h"
+#include "app/browser/PageProperties.h"
+#include "app/browser/WebBrowserPage.h"
+#include "app/browser/WebDocument.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/BrowserProfile.h"
+#include "app/browser/BrowserProfile.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>

@@ -1,4 +1,4 @@
-#include "app/ZoneIcons.h"
+#include "app/browser/ZoneIcons.h"
 
 #include "platform/Folders.h"
 

@@ -1,4 +1,4 @@
-#include "app/FindDialog.h"
+#include "app/browser/FindDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "app/WebDocument.h"
+#include "app/browser/WebDocument.h"
 
-#include "app/FindDialog.h"
+#include "app/browser/FindDialog.h"
 
 #include <QWebEngineView>
 

@@ -1,6 +1,6 @@
-#include "app/PageProperties.h"
+#include "app/browser/PageProperties.h"
 
-#include "app/ZoneLookup.h"
+#include "app/browser/ZoneLookup.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

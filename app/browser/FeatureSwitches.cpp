@@ -1,4 +1,4 @@
-#include "app/FeatureSwitches.h"
+#include "app/browser/FeatureSwitches.h"
 
 #include "app/features/FeatureDefinitions.h"
 #include "platform/Registry.h"

@@ -2,7 +2,7 @@
 // The page of the browser control: applies the feature switches to what the engine may do and
 // reports each navigation before it starts.
 
-#include "app/FeatureSwitches.h"
+#include "app/browser/FeatureSwitches.h"
 
 #include <QWebEnginePage>
 

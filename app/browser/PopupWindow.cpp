@@ -1,4 +1,4 @@
-#include "app/PopupWindow.h"
+#include "app/browser/PopupWindow.h"
 
 #include <QWebEnginePage>
 

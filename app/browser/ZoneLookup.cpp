@@ -1,4 +1,4 @@
-#include "app/ZoneLookup.h"
+#include "app/browser/ZoneLookup.h"
 
 #include "app/config/InternetSettings.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
-#include "app/WebBrowserPage.h"
+#include "app/browser/WebBrowserPage.h"
 
-#include "app/PopupWindow.h"
+#include "app/browser/PopupWindow.h"
 
 #include <QWebEngineSettings>
 

@@ -1,4 +1,4 @@
-#include "app/OwnPages.h"
+#include "app/browser/OwnPages.h"
 
 #include "platform/Registry.h"
 
