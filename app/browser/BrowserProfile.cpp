@@ -1,13 +1,28 @@
 #include "app/browser/BrowserProfile.h"
 
+#include "app/browser/EngineFlags.h"
+#include "app/browser/FrenchTranslations.h"
+
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
 namespace vyn {
 
+namespace {
+
+QWebEngineProfile* CreateProfile() {
+  InstallFrenchTranslations();
+  // The engine's error pages and PDF viewer speak the language it starts with.
+  AddChromiumFlag("--lang=fr");
+  auto* profile = new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
+  profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
+  return profile;
+}
+
+}  // namespace
+
 QWebEngineProfile* BrowserProfile() {
-  static QWebEngineProfile* profile =
-      new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
+  static QWebEngineProfile* profile = CreateProfile();
   return profile;
 }
 

@@ -1,10 +1,10 @@
 #include "app/browser/FeatureSwitches.h"
 
+#include "app/browser/EngineFlags.h"
 #include "app/features/FeatureDefinitions.h"
 #include "platform/Registry.h"
 
 #include <QByteArray>
-#include <QList>
 
 namespace vyn {
 
@@ -19,12 +19,6 @@ std::optional<bool> ReadSwitch(TRegistry& registry, const char* feature, const s
     registry.CloseKey();
   }
   return result;
-}
-
-void AddChromiumFlag(const QByteArray& flag) {
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (flags.split(' ').contains(flag)) return;
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
 }
 
 }  // namespace

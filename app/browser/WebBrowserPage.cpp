@@ -1,8 +1,10 @@
 #include "app/browser/WebBrowserPage.h"
 
+#include "app/browser/PageDialogs.h"
 #include "app/browser/PopupWindow.h"
 
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace vyn {
 
@@ -45,6 +47,24 @@ QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) {
   auto* popup = new TPopupWindow(new TWebBrowserPage(profile(), FSwitches, nullptr), MainWindowOf(this));
   popup->show();
   return popup->page();
+}
+
+QWidget* TWebBrowserPage::DialogParent() const {
+  QWebEngineView* view = QWebEngineView::forPage(this);
+  return view ? view->window() : nullptr;
+}
+
+void TWebBrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message) {
+  ShowPageAlert(DialogParent(), securityOrigin, message);
+}
+
+bool TWebBrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message) {
+  return AskPageConfirmation(DialogParent(), securityOrigin, message);
+}
+
+bool TWebBrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                                       const QString& defaultValue, QString* result) {
+  return AskPageText(DialogParent(), securityOrigin, message, defaultValue, result);
 }
 
 }  // namespace vyn

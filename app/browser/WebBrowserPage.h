@@ -1,10 +1,13 @@
 #pragma once
-// The page of the browser control: applies the feature switches to what the engine may do and
-// reports each navigation before it starts.
+// The page of the browser control: applies the feature switches to what the engine may do,
+// reports each navigation before it starts, and asks the page's questions (alert, confirm,
+// prompt) in French.
 
 #include "app/browser/FeatureSwitches.h"
 
 #include <QWebEnginePage>
+
+class QWidget;
 
 namespace vyn {
 
@@ -21,8 +24,14 @@ signals:
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                        QString* result) override;
 
 private:
+  QWidget* DialogParent() const;
+
   TFeatureSwitches FSwitches;
 };
 

@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
+#include "MainWindowFixture.h"
 #include "WhenModal.h"
 
 #include "app/GlyphButton.h"
@@ -49,45 +50,10 @@ using vyn::test::TLoopbackServer;
 
 namespace {
 
-const int kLoadTimeout = 30000;
-
 QString RegPath() { return BuildRegPath(QString::fromStdString(ExePath())); }
 
-// Stores the home page (and every button) so the window opens on `url`.
-void StoreHomePage(const QString& url) {
-  tyConfig config;
-  config.HomePage = url;
-  for (bool tyConfig::*flag : ConfigFlags) config.*flag = true;
-  SaveConfig(RegPath(), config);
-}
-
-// A shown window and a spy on its document-complete event, created before the first load.
-struct TWindow {
-  std::unique_ptr<TfrmMain> Form = std::make_unique<TfrmMain>();
-  QSignalSpy Completed{Form->WebBrowser, &TWebBrowser::DocumentComplete};
-
-  bool WaitForDocuments(int count) {
-    return test::WaitFor([&] { return Completed.count() >= count; }, kLoadTimeout);
-  }
-  bool Navigate(const QString& url) {
-    const int before = Completed.count();
-    Form->WebBrowser->Navigate2(url);
-    return WaitForDocuments(before + 1);
-  }
-};
-
-// Shows the window, waits for its first document and puts the keyboard focus in the page;
-// returns the widget that receives the page's keys, or nullptr.
-QWidget* FocusedPage(TWindow& window) {
-  TfrmMain& form = *window.Form;
-  form.show();
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form) || !window.WaitForDocuments(1)) return nullptr;
-  QWidget* page = form.WebBrowser->View()->focusProxy();
-  if (!page) return nullptr;
-  page->setFocus();
-  return test::WaitFor([&] { return page->hasFocus(); }, 5000) ? page : nullptr;
-}
+using test::StoreHomePage;
+using TWindow = test::TMainWindow;
 
 }  // namespace
 
@@ -443,7 +409,7 @@ private slots:
     StoreHomePage(FHttp.Url("/first"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QVERIFY(window.Navigate(FHttp.Url("/second")));
     page->setFocus();
@@ -482,7 +448,7 @@ private slots:
     StoreHomePage(FHttp.Url("/edit"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QTest::keyClick(page, Qt::Key_Escape);
     QTRY_COMPARE(test::RunJavaScript(form.WebBrowser->View()->page(), QStringLiteral("keys.join()")).toString(),
@@ -499,7 +465,7 @@ private slots:
     StoreHomePage(FHttp.Url("/text"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
     auto* find = form.findChild<TFindDialog*>();
@@ -520,7 +486,7 @@ private slots:
   void editingKeysEditThePage() {
     StoreHomePage(FHttp.Url("/edit"));
     TWindow window;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QWebEnginePage* web = window.Form->WebBrowser->View()->page();
     auto field = [&] {
