@@ -6,6 +6,7 @@
 #include "app/browser/OwnPages.h"
 #include "app/browser/PagePrinting.h"
 #include "app/browser/PageProperties.h"
+#include "app/browser/PopupWindow.h"
 #include "app/browser/WebBrowserPage.h"
 #include "app/browser/WebDocument.h"
 
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -36,10 +38,17 @@ QWebEnginePage::WebAction EditAction(int command) {
   }
 }
 
+// The main window above `widget`, through the popups that opened it.
+QWidget* MainWindowOf(QWidget* widget) {
+  QWidget* window = widget->window();
+  while (window->parentWidget()) window = window->parentWidget()->window();
+  return window;
+}
+
 }  // namespace
 
 TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
-    : QWidget(parent), FView(new QWebEngineView(this)) {
+    : QWidget(parent), FSwitches(switches), FView(new QWebEngineView(this)) {
   EnsureAppResources();
   QWebEngineProfile* profile = BrowserProfile();
   if (switches.SpellChecking) {
@@ -64,6 +73,8 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   connect(FPage, &QWebEnginePage::titleChanged, this, [this] { FDocument->SetUntitled(false); });
   for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
     connect(FPage->action(action), &QAction::changed, this, &TWebBrowser::EmitHistoryState);
+  connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
+  connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
 }
 
 TWebBrowser::~TWebBrowser() {
@@ -155,6 +166,31 @@ bool TWebBrowser::TranslateAccelerator(const QKeyEvent& key) {
   return false;
 }
 
+bool TWebBrowser::RouteKeyEvent(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
+      !isAncestorOf(static_cast<QWidget*>(watched)))
+    return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress) return TranslateAccelerator(*key);
+  // Keys typed in the page never reach the window's accelerators when the page needs them for
+  // editing and scrolling, or when they are the control's own.
+  switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      break;
+    default:
+      if (BrowserAcceleratorOf(key->key(), key->modifiers()) == baNone) return false;
+  }
+  event->accept();
+  return true;
+}
+
+void TWebBrowser::ShowStatusText(const QString& text) { emit StatusTextChange(text); }
+
 TWebDocument* TWebBrowser::Document() const { return FHasDocument ? FDocument : nullptr; }
 
 QString TWebBrowser::LocationURL() const { return FPage->url().toString(); }
@@ -175,6 +211,7 @@ void TWebBrowser::PageLoadStarted() {
   ++FLoadSerial;
   FDocument->SetErrorPage(false);
   FDocument->SetUntitled(false);
+  emit StatusTextChange(QString());
 }
 
 void TWebBrowser::PageLoadProgress(int percent) {
@@ -229,6 +266,17 @@ void TWebBrowser::PageSelectionChanged() {
                                                                : QStringLiteral("None"));
                          emit self->CommandStateChange(CSC_UPDATECOMMANDS, true);
                        });
+}
+
+void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
+  // Left unanswered, the request reaches the page's createWindow, which refuses it.
+  if (!request.isUserInitiated() && FSwitches.PopupManagement.value_or(true)) {
+    ShowStatusText(QStringLiteral("Fenêtre publicitaire bloquée : %1").arg(request.requestedUrl().toString()));
+    return;
+  }
+  auto* popup = new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
+  request.openIn(popup->WebBrowser->View()->page());
+  popup->show();
 }
 
 void TWebBrowser::EmitHistoryState() {

@@ -1,6 +1,7 @@
 #pragma once
-// The browser control of the main window, over Qt WebEngine: the operations, properties and
-// events the shell uses. Operations that cannot be carried out raise EWebBrowserError.
+// The browser control, over Qt WebEngine: the operations, properties and events the shell uses,
+// and what a browser does around a page without being asked, for the main window and every
+// popup alike. Operations that cannot be carried out raise EWebBrowserError.
 //
 // Event order of a load: BeforeNavigate2, ProgressChange (percentages), NavigateComplete2 once
 // the new address is committed (at the latest just before the end), ProgressChange(-1),
@@ -16,6 +17,7 @@
 
 class QKeyEvent;
 class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
 namespace vyn {
@@ -49,6 +51,13 @@ public:
   // returns whether it did, the key then being the control's and not the page's. Escape
   // stops a load only while there is one, and is the page's otherwise.
   bool TranslateAccelerator(const QKeyEvent& key);
+  // The window's keyboard hook: a key aimed at this control's page goes to its accelerators
+  // before the page sees it; Backspace and the arrows stay the page's. Returns whether
+  // `event` is consumed.
+  bool RouteKeyEvent(QObject* watched, QEvent* event);
+
+  // The status line of the control's window says `text`.
+  void ShowStatusText(const QString& text);
 
   QWebEngineView* View() const { return FView; }
 
@@ -58,6 +67,9 @@ signals:
   void DocumentComplete();
   void ProgressChange(int progress, int progressMax);
   void CommandStateChange(int command, bool enable);
+  void StatusTextChange(const QString& text);
+  // The page asked its window to close.
+  void WindowClosing();
 
 private:
   void PageNavigationRequested(const QUrl& url, bool isMainFrame);
@@ -67,9 +79,11 @@ private:
   void PageLoadingChanged(const QWebEngineLoadingInfo& info);
   void PageLoadFinished(bool errorPage);
   void PageSelectionChanged();
+  void PageNewWindowRequested(QWebEngineNewWindowRequest& request);
   void EmitHistoryState();
   void NavigateTo(const QUrl& url);
 
+  TFeatureSwitches FSwitches;
   QWebEngineView* FView;
   TWebBrowserPage* FPage;
   TWebDocument* FDocument;

@@ -1,7 +1,6 @@
 #include "app/browser/WebBrowserPage.h"
 
 #include "app/browser/PageDialogs.h"
-#include "app/browser/PopupWindow.h"
 
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -12,8 +11,8 @@ TWebBrowserPage::TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitc
                                  QObject* parent)
     : QWebEnginePage(profile, parent), FSwitches(switches) {
   QWebEngineSettings* options = settings();
-  if (FSwitches.PopupManagement)
-    options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, !*FSwitches.PopupManagement);
+  // Every new window comes to the control, which opens it or says it blocked it.
+  options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   if (FSwitches.DomStorage)
     options->setAttribute(QWebEngineSettings::LocalStorageEnabled, *FSwitches.DomStorage);
 }
@@ -30,24 +29,7 @@ bool TWebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, b
   return true;
 }
 
-namespace {
-
-// The main window above the view of `page`, through the popups that opened it.
-QWidget* MainWindowOf(const QWebEnginePage* page) {
-  auto* view = qobject_cast<QWidget*>(page->parent());
-  if (!view) return nullptr;
-  QWidget* window = view->window();
-  while (window->parentWidget()) window = window->parentWidget()->window();
-  return window;
-}
-
-}  // namespace
-
-QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) {
-  auto* popup = new TPopupWindow(new TWebBrowserPage(profile(), FSwitches, nullptr), MainWindowOf(this));
-  popup->show();
-  return popup->page();
-}
+QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) { return nullptr; }
 
 QWidget* TWebBrowserPage::DialogParent() const {
   QWebEngineView* view = QWebEngineView::forPage(this);

@@ -23,6 +23,8 @@ signals:
 
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  // New windows are opened, or refused, when the engine asks for them (newWindowRequested):
+  // a request that reaches this point was refused.
   QWebEnginePage* createWindow(WebWindowType type) override;
   void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
   bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;

@@ -107,4 +107,12 @@ TZoneAttributes GetZoneAttributes(int zone) {
   return attributes;
 }
 
+void GetUrlZoneAttributes(const QString& url, TZoneAttributes& attributes) {
+  try {
+    attributes = GetZoneAttributes(MapUrlToZone(url));
+  } catch (const ERegistryException&) {
+    attributes = TZoneAttributes();
+  }
+}
+
 }  // namespace vyn

@@ -30,4 +30,8 @@ int MapUrlToZone(const QString& url);
 // built-in defaults, value by value.
 TZoneAttributes GetZoneAttributes(int zone);
 
+// The zone attributes of `url` as the status line shows them: none when the zone store cannot
+// be read, which is no reason to stop a page.
+void GetUrlZoneAttributes(const QString& url, TZoneAttributes& attributes);
+
 }  // namespace vyn

@@ -9,6 +9,7 @@
 #include "app/GlyphButton.h"
 #include "app/browser/FindDialog.h"
 #include "app/browser/PageProperties.h"
+#include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
 #include "app/config/InternetOptions.h"
