@@ -12,6 +12,7 @@ TBrowserAccelerator BrowserAcceleratorOf(int key, Qt::KeyboardModifiers modifier
       {Qt::Key_F5, Qt::NoModifier, baRefresh},      {Qt::Key_Left, Qt::AltModifier, baGoBack},
       {Qt::Key_Right, Qt::AltModifier, baGoForward}, {Qt::Key_Escape, Qt::NoModifier, baStop},
       {Qt::Key_F, Qt::ControlModifier, baFind},      {Qt::Key_P, Qt::ControlModifier, baPrint},
+      {Qt::Key_S, Qt::ControlModifier, baSavePage},
   };
   modifiers &= ~Qt::KeypadModifier;
   for (const TBinding& binding : bindings)

@@ -15,6 +15,7 @@ enum TBrowserAccelerator {
   baStop,       // Escape
   baFind,       // Ctrl+F
   baPrint,      // Ctrl+P
+  baSavePage,   // Ctrl+S
 };
 
 // The accelerator of `key` pressed with `modifiers` (keypad or not), or baNone.

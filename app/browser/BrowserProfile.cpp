@@ -1,9 +1,11 @@
 #include "app/browser/BrowserProfile.h"
 
+#include "app/browser/DownloadRequests.h"
 #include "app/browser/EngineFlags.h"
 #include "app/browser/FrenchTranslations.h"
 
 #include <QCoreApplication>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 namespace vyn {
@@ -16,6 +18,7 @@ QWebEngineProfile* CreateProfile() {
   AddChromiumFlag("--lang=fr");
   auto* profile = new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
   profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
+  QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &HandleDownloadRequest);
   return profile;
 }
 

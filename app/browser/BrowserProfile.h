@@ -1,7 +1,7 @@
 #pragma once
 // The web engine profile of the browser: cookies, cache and history kept on disk for the user,
-// pages asked for in French (Accept-Language "fr-FR,fr,en"), and the engine's own pages and
-// Qt's dialogs in French.
+// pages asked for in French (Accept-Language "fr-FR,fr,en"), the engine's own pages and Qt's
+// dialogs in French, and every download handed to the download handler.
 
 class QWebEngineProfile;
 

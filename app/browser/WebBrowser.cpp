@@ -55,7 +55,7 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
     profile->setSpellCheckLanguages({QStringLiteral("fr-FR")});
     profile->setSpellCheckEnabled(*switches.SpellChecking);
   }
-  FPage = new TWebBrowserPage(profile, switches, FView);
+  FPage = new TWebBrowserPage(profile, switches, this, FView);
   FView->setPage(FPage);
   FDocument = new TWebDocument(FView, this);
   auto* layout = new QVBoxLayout(this);
@@ -80,6 +80,11 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
 TWebBrowser::~TWebBrowser() {
   // The page must go before the profile it uses; the view is our child anyway.
   delete FView;
+}
+
+TWebBrowser* TWebBrowser::ForPage(const QWebEnginePage* page) {
+  const auto* ours = qobject_cast<const TWebBrowserPage*>(page);
+  return ours ? ours->Browser() : nullptr;
 }
 
 void TWebBrowser::NavigateTo(const QUrl& url) { FView->load(url); }
@@ -162,6 +167,9 @@ bool TWebBrowser::TranslateAccelerator(const QKeyEvent& key) {
       if (QueryStatusWB(OLECMDID_PRINT) & OLECMDF_ENABLED)
         ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER);
       return true;
+    case baSavePage:
+      if (FHasDocument) FPage->triggerAction(QWebEnginePage::SavePage);
+      return true;
   }
   return false;
 }
@@ -190,6 +198,12 @@ bool TWebBrowser::RouteKeyEvent(QObject* watched, QEvent* event) {
 }
 
 void TWebBrowser::ShowStatusText(const QString& text) { emit StatusTextChange(text); }
+
+bool TWebBrowser::IsBlank() const { return FPage->history()->count() == 0; }
+
+void TWebBrowser::DownloadStarted() {
+  if (IsBlank()) emit WindowClosing();
+}
 
 TWebDocument* TWebBrowser::Document() const { return FHasDocument ? FDocument : nullptr; }
 

@@ -18,6 +18,7 @@
 class QKeyEvent;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace vyn {
@@ -30,6 +31,9 @@ class TWebBrowser : public QWidget {
 public:
   TWebBrowser(const TFeatureSwitches& switches, QWidget* parent);
   ~TWebBrowser() override;
+
+  // The control that shows `page`, or nullptr.
+  static TWebBrowser* ForPage(const QWebEnginePage* page);
 
   // Starts a navigation to `url`; an address without scheme is completed as typed text is.
   void Navigate2(const QString& url);
@@ -58,6 +62,10 @@ public:
 
   // The status line of the control's window says `text`.
   void ShowStatusText(const QString& text);
+  // Nothing was ever shown: a new window whose only navigation turned into a download.
+  bool IsBlank() const;
+  // A download left this control's page; a window that showed nothing else closes.
+  void DownloadStarted();
 
   QWebEngineView* View() const { return FView; }
 
@@ -68,7 +76,7 @@ signals:
   void ProgressChange(int progress, int progressMax);
   void CommandStateChange(int command, bool enable);
   void StatusTextChange(const QString& text);
-  // The page asked its window to close.
+  // The page asked its window to close, or the window carried nothing but a download.
   void WindowClosing();
 
 private:

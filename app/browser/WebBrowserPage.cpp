@@ -8,11 +8,13 @@
 namespace vyn {
 
 TWebBrowserPage::TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitches& switches,
-                                 QObject* parent)
-    : QWebEnginePage(profile, parent), FSwitches(switches) {
+                                 TWebBrowser* browser, QObject* parent)
+    : QWebEnginePage(profile, parent), FSwitches(switches), FBrowser(browser) {
   QWebEngineSettings* options = settings();
   // Every new window comes to the control, which opens it or says it blocked it.
   options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  options->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+  options->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   if (FSwitches.DomStorage)
     options->setAttribute(QWebEngineSettings::LocalStorageEnabled, *FSwitches.DomStorage);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The page of the browser control: applies the feature switches to what the engine may do,
-// reports each navigation before it starts, and asks the page's questions (alert, confirm,
-// prompt) in French.
+// reports each navigation before it starts, lets the engine show PDF files, and asks the
+// page's questions (alert, confirm, prompt) in French.
 
 #include "app/browser/FeatureSwitches.h"
 
@@ -11,10 +11,15 @@ class QWidget;
 
 namespace vyn {
 
+class TWebBrowser;
+
 class TWebBrowserPage : public QWebEnginePage {
   Q_OBJECT
 public:
-  TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitches& switches, QObject* parent);
+  TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitches& switches, TWebBrowser* browser,
+                  QObject* parent);
+
+  TWebBrowser* Browser() const { return FBrowser; }
 
 signals:
   void NavigationRequested(const QUrl& url, bool isMainFrame);
@@ -35,6 +40,7 @@ private:
   QWidget* DialogParent() const;
 
   TFeatureSwitches FSwitches;
+  TWebBrowser* FBrowser;
 };
 
 }  // namespace vyn
