@@ -71,7 +71,7 @@ void TStatusLine::ShowNavigation(const TWebBrowser& browser, const QString& url)
   imgZoneIcon->setPixmap(icon);
   TWebDocument* document = browser.Document();
   if (!document) throw EWebBrowserError("Aucun document");
-  if (document->LocationProtocol() == QLatin1String("https:"))
+  if (document->LocationProtocol() == QLatin1String("https:") && !document->CertificateAcceptedByHand())
     imgSecure->setPixmap(imgLock->pixmap());
   else
     imgSecure->clear();

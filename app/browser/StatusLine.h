@@ -1,6 +1,7 @@
 #pragma once
 // The status line under a browser control, in the main window and in every popup: the padlock
-// of a page that came over a secure connection, the zone's icon and name, the address
+// of a page that came over a verified secure connection (never through a certificate the user
+// accepted by hand), the zone's icon and name, the address
 // of the last completed navigation, and at the right the control's status text (a blocked
 // popup, a download, the zoom).
 

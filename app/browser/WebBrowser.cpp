@@ -3,6 +3,8 @@
 #include "app/Resources.h"
 #include "app/browser/BrowserAccelerators.h"
 #include "app/browser/BrowserProfile.h"
+#include "app/browser/CertificateErrorDialog.h"
+#include "app/browser/LoginDialog.h"
 #include "app/browser/OwnPages.h"
 #include "app/browser/PagePrinting.h"
 #include "app/browser/PageProperties.h"
@@ -11,9 +13,11 @@
 #include "app/browser/WebDocument.h"
 
 #include <QAction>
+#include <QAuthenticator>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -73,6 +77,17 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   connect(FPage, &QWebEnginePage::titleChanged, this, [this] { FDocument->SetUntitled(false); });
   for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
     connect(FPage->action(action), &QAction::changed, this, &TWebBrowser::EmitHistoryState);
+
+  // What the engine leaves to the shell; logins are answered before the engine goes on,
+  // certificate errors whenever the user answers.
+  connect(FPage, &QWebEnginePage::authenticationRequired, this,
+          [this](const QUrl& url, QAuthenticator* authenticator) { AskForLogin(window(), url, authenticator); });
+  connect(FPage, &QWebEnginePage::proxyAuthenticationRequired, this,
+          [this](const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost) {
+            AskForLogin(window(), url, authenticator, proxyHost);
+          });
+  connect(FPage, &QWebEnginePage::certificateError, this,
+          [this](const QWebEngineCertificateError& error) { HandleCertificateError(error, window()); });
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
 }

@@ -1,5 +1,6 @@
 #include "app/browser/WebDocument.h"
 
+#include "app/browser/CertificateExceptions.h"
 #include "app/browser/FindDialog.h"
 
 #include <QWebEngineView>
@@ -13,6 +14,10 @@ QString TWebDocument::Title() const { return FUntitled ? QString() : FView->page
 QString TWebDocument::LocationProtocol() const {
   if (FErrorPage) return QStringLiteral("chrome-error:");
   return FView->page()->url().scheme() + QLatin1Char(':');
+}
+
+bool TWebDocument::CertificateAcceptedByHand() const {
+  return HasCertificateException(FView->page()->url().host());
 }
 
 void TWebDocument::ShowFindDialog() {

@@ -1,6 +1,7 @@
 #pragma once
-// The document the browser control shows: its title, the protocol of its location, the kind
-// of its current selection and the find dialog.
+// The document the browser control shows: its title, the protocol of its location, whether
+// its secure connection rests on a certificate the user accepted by hand, the kind of its
+// current selection and the find dialog.
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,9 @@ public:
   // own scheme, whatever address failed.
   QString LocationProtocol() const;
   void SetErrorPage(bool errorPage) { FErrorPage = errorPage; }
+  // The user accepted a certificate error of this document's host: its https connection may
+  // not be the site's.
+  bool CertificateAcceptedByHand() const;
   // "Text" for a text selection, "None" for none or a caret, as last reported by the page.
   QString SelectionType() const { return FSelectionType; }
   void SetSelectionType(const QString& type) { FSelectionType = type; }

@@ -8,6 +8,7 @@
 
 #include "app/GlyphButton.h"
 #include "app/browser/FindDialog.h"
+#include "app/browser/FrenchDate.h"
 #include "app/browser/PageProperties.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
@@ -21,6 +22,7 @@
 #include "platform/Registry.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSslCertificate>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QWebEngineView>
@@ -75,6 +78,10 @@ private slots:
                       "<html><head><title>Texte</title></head><body><p id='p'>Du texte a choisir</p></body></html>");
     }
     // A field to edit, and the keys the page itself receives.
+    FHttps.Routes().Get("/dated", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT");
+      response.set_content("<html><head><title>Datee</title></head><body>date</body></html>", "text/html");
+    });
     test::ServeHtml(FHttp.Routes(), "/edit",
                     "<html><head><title>Saisie</title></head><body><input id='e' value='bonjour'><script>"
                     "var keys = []; addEventListener('keydown', function (e) { keys.push(e.key); });"
@@ -680,19 +687,25 @@ private slots:
   }
 
   void pagePropertiesDialogDescribesThePage() {
-    StoreHomePage(FHttps.Url("/first"));
+    StoreHomePage(FHttps.Url("/dated"));
     TWindow window;
     TfrmMain& form = *window.Form;
     test::TrustCertificate(form.WebBrowser->View()->page(), FHttps.CertificateDer());
     form.show();
     QVERIFY(window.WaitForDocuments(1));
     QMap<QString, QString> shown;
+    int addressWidth = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* dialog = qobject_cast<TPagePropertiesDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->findChild<QLabel*>(QStringLiteral("lblType"))->text().isEmpty()) return;
+      if (!dialog || dialog->findChild<QLabel*>(QStringLiteral("lblType"))->text().isEmpty() ||
+          dialog->findChild<QLabel*>(QStringLiteral("lblSubject"))->text() == QStringLiteral("…"))
+        return;
       for (QLabel* label : dialog->findChildren<QLabel*>())
         if (!label->objectName().isEmpty()) shown[label->objectName()] = label->text();
+      auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("edtAddress"));
+      shown["edtAddress"] = address->text();
+      addressWidth = address->width() - address->fontMetrics().horizontalAdvance(address->text());
       dialog->accept();
     });
     poll.start(20);
@@ -700,12 +713,20 @@ private slots:
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     form.bbtPropertiesClick();
-    QCOMPARE(shown.value("lblTitle"), QStringLiteral("Premiere page"));
-    QCOMPARE(shown.value("lblAddress"), FHttps.Url("/first"));
+    QCOMPARE(shown.value("lblTitle"), QStringLiteral("Datee"));
+    QCOMPARE(shown.value("edtAddress"), FHttps.Url("/dated"));
+    QVERIFY2(addressWidth > 0, "the address is cut");
     QCOMPARE(shown.value("lblType"), QStringLiteral("text/html"));
     QCOMPARE(shown.value("lblZone"), QStringLiteral("Intranet local"));
     QCOMPARE(shown.value("lblConnection"), QStringLiteral("Chiffrée"));
     QVERIFY(shown.value("lblSize").endsWith(QStringLiteral(" octets")));
+    // Dates in the French form, and the server's certificate.
+    QCOMPARE(shown.value("lblModified"), FrenchDateTime(QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC)));
+    QVERIFY2(shown.value("lblModified").contains(QStringLiteral(" octobre 2015 à ")), qPrintable(shown.value("lblModified")));
+    QCOMPARE(shown.value("lblSubject"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(shown.value("lblIssuer"), QStringLiteral("127.0.0.1"));
+    const QSslCertificate certificate(FHttps.CertificateDer(), QSsl::Der);
+    QCOMPARE(shown.value("lblValidUntil"), FrenchDateTime(certificate.expiryDate()));
   }
 
   void printPreviewRendersThePage() {
