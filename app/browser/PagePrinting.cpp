@@ -12,26 +12,41 @@ namespace vyn {
 
 namespace {
 
-// Renders the page into `printer` and waits for the engine to finish; the printer must live
-// until then, so this does not return earlier.
-bool RenderInto(QWebEngineView* view, QPrinter* printer) {
+// Runs `start`, which makes the engine emit `finished` once, and waits for it; one job at a
+// time, as the engine prints.
+template <class TSignal, class TStart>
+bool WaitForJob(QWebEngineView* view, TSignal finished, TStart start) {
   static bool busy = false;
   if (busy) return false;
   busy = true;
   bool success = false;
   QEventLoop loop;
-  auto connection = QObject::connect(view, &QWebEngineView::printFinished, &loop, [&](bool ok) {
-    success = ok;
+  // The last argument of either signal is its success.
+  auto connection = QObject::connect(view, finished, &loop, [&](auto... result) {
+    success = (result, ...);
     loop.quit();
   });
-  view->print(printer);
+  start();
   loop.exec();
   QObject::disconnect(connection);
   busy = false;
   return success;
 }
 
+// Renders the page into `printer`, which must live until the engine is done.
+bool RenderInto(QWebEngineView* view, QPrinter* printer) {
+  return WaitForJob(view, &QWebEngineView::printFinished, [&] { view->print(printer); });
+}
+
 }  // namespace
+
+bool PrintInto(QWebEngineView* view, QPrinter* printer) {
+  if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
+    return RenderInto(view, printer);
+  const QString file = printer->outputFileName();
+  return WaitForJob(view, &QWebEngineView::pdfPrintingFinished,
+                    [&] { view->printToPdf(file, printer->pageLayout(), printer->pageRanges()); });
+}
 
 void PrintPage(QWebEngineView* view, bool promptUser) {
   QPrinter printer(QPrinter::HighResolution);
@@ -40,7 +55,7 @@ void PrintPage(QWebEngineView* view, bool promptUser) {
     QPrintDialog dialog(&printer, view->window());
     if (dialog.exec() != QDialog::Accepted) return;
   }
-  if (!RenderInto(view, &printer)) throw EWebBrowserError("L'impression de la page a échoué");
+  if (!PrintInto(view, &printer)) throw EWebBrowserError("L'impression de la page a échoué");
 }
 
 void PreviewPage(QWebEngineView* view) {

@@ -8,6 +8,7 @@
 #include "app/browser/OwnPages.h"
 #include "app/browser/PagePrinting.h"
 #include "app/browser/PageProperties.h"
+#include "app/browser/PermissionRequests.h"
 #include "app/browser/PopupWindow.h"
 #include "app/browser/WebBrowserPage.h"
 #include "app/browser/WebDocument.h"
@@ -16,6 +17,7 @@
 #include <QAuthenticator>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -79,7 +81,7 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
     connect(FPage->action(action), &QAction::changed, this, &TWebBrowser::EmitHistoryState);
 
   // What the engine leaves to the shell; logins are answered before the engine goes on,
-  // certificate errors whenever the user answers.
+  // certificate errors and permissions whenever the user answers.
   connect(FPage, &QWebEnginePage::authenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator) { AskForLogin(window(), url, authenticator); });
   connect(FPage, &QWebEnginePage::proxyAuthenticationRequired, this,
@@ -88,6 +90,11 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
           });
   connect(FPage, &QWebEnginePage::certificateError, this,
           [this](const QWebEngineCertificateError& error) { HandleCertificateError(error, window()); });
+  connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
+          [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+            AskFeaturePermission(FPage, window(), origin, feature);
+          });
+  connect(FPage, &QWebEnginePage::printRequested, this, &TWebBrowser::PagePrintRequested);
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
 }
@@ -306,6 +313,13 @@ void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   auto* popup = new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
   request.openIn(popup->WebBrowser->View()->page());
   popup->show();
+}
+
+void TWebBrowser::PagePrintRequested() {
+  // window.print() runs the Print command once the page's script has returned.
+  QTimer::singleShot(0, this, [this] {
+    if (QueryStatusWB(OLECMDID_PRINT) & OLECMDF_ENABLED) ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER);
+  });
 }
 
 void TWebBrowser::EmitHistoryState() {

@@ -88,6 +88,7 @@ private:
   void PageLoadFinished(bool errorPage);
   void PageSelectionChanged();
   void PageNewWindowRequested(QWebEngineNewWindowRequest& request);
+  void PagePrintRequested();
   void EmitHistoryState();
   void NavigateTo(const QUrl& url);
 

@@ -1,20 +1,25 @@
 // The browser control around a page, against real servers on 127.0.0.1: Qt's dialogs, the
 // context menu, the engine's own pages and the page's questions in French, pages asked for in
-// French.
+// French; window.print() and printing to a PDF file.
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
 #include "WhenModal.h"
 
+#include "app/browser/PagePrinting.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QWebEngineView>
 
@@ -121,6 +126,39 @@ private slots:
     QCOMPARE(test::RunJavaScript(Page(window), QStringLiteral("prompt('Votre nom ?', 'x')")).toString(),
              QStringLiteral("Jean"));
     QCOMPARE(caption, QStringLiteral("Message de la page ") + site);
+  }
+
+  void windowPrintRunsThePrintCommand() {
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    bool asked = false;
+    test::WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+      asked = true;
+      dialog->reject();
+    });
+    test::RunJavaScript(Page(window), QStringLiteral("window.print()"));
+    QVERIFY(test::WaitFor([&] { return asked; }, 10000));
+  }
+
+  // The engine writes the PDF itself: text stays text (fonts), not pictures of pages.
+  void printingToAPdfFileKeepsTheText() {
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    const QString path = QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QVERIFY(PrintInto(window.Form->WebBrowser->View(), &printer));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.contains("/Font"));
+    QVERIFY(!pdf.contains("/Subtype /Image"));
   }
 };
 

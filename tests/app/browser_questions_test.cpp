@@ -1,6 +1,6 @@
 // The questions the browser control asks for a page, against real servers on 127.0.0.1: the
-// login of a site that wants HTTP authentication, and the warning of a certificate the
-// engine does not trust.
+// login of a site that wants HTTP authentication, the warning of a certificate the engine
+// does not trust, and a page's wish to use notifications or the position.
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEngineView>
@@ -56,6 +57,17 @@ TCertificateErrorDialog* CertificateWarning(TfrmMain& form, int timeoutMs = 3000
   return warning;
 }
 
+// The permission question of `form`, once it shows (none within `timeoutMs`: nullptr).
+QMessageBox* PermissionQuestion(TfrmMain& form, int timeoutMs = 30000) {
+  QMessageBox* question = nullptr;
+  test::WaitFor([&] {
+    for (auto* box : form.findChildren<QMessageBox*>(QStringLiteral("dlgPermission")))
+      if (box->isVisible()) question = box;
+    return question != nullptr;
+  }, timeoutMs);
+  return question;
+}
+
 }  // namespace
 
 class TBrowserQuestionsTest : public QObject {
@@ -70,6 +82,12 @@ private slots:
     test::ServeHtml(FHttp.Routes(), "/first", "<html><head><title>Premiere page</title></head><body>un</body></html>");
     ServeMembersOnly(FHttp.Routes(), "/membres", "Espace membres", FAsked);
     ServeMembersOnly(FHttp.Routes(), "/bureau", "Bureau", FAsked);
+    test::ServeHtml(FHttp.Routes(), "/demandes", "<html><head><title>Demandes</title></head><body>"
+                    "<script>function ask() { document.title = 'attente';"
+                    "  Notification.requestPermission().then(function (p) { document.title = p; }); }"
+                    "function locate() { document.title = 'attente';"
+                    "  navigator.geolocation.getCurrentPosition(function () { document.title = 'position'; },"
+                    "    function (e) { document.title = 'erreur ' + e.code; }); }</script></body></html>");
     for (const char* path : {"/page", "/autre"})
       test::ServeHtml(FHttps.Routes(), path, "<html><head><title>Site auto-signe</title></head><body>ici</body></html>");
     FHttp.Start();
@@ -192,6 +210,44 @@ private slots:
     poll.start(20);
     form.bbtPropertiesClick();
     QCOMPARE(connection, QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur"));
+  }
+
+  void permissionAskedOncePerSiteAndAnsweredBothWays() {
+    test::StoreHomePage(FHttp.Url("/demandes"));
+    test::TMainWindow window;
+    TfrmMain& form = *window.Form;
+    form.show();
+    QVERIFY(window.WaitForDocuments(1));
+    QWebEnginePage* page = form.WebBrowser->View()->page();
+    auto title = [&] { return test::RunJavaScript(page, QStringLiteral("document.title")).toString(); };
+
+    test::RunJavaScript(page, QStringLiteral("ask()"));
+    QMessageBox* question = PermissionQuestion(form);
+    QVERIFY(question);
+    QCOMPARE(question->text(),
+             QStringLiteral("Le site « %1 » souhaite afficher des notifications.").arg(FHttp.Url("")));
+    QCOMPARE(question->defaultButton()->text(), QStringLiteral("Bloquer"));
+    question->findChild<QPushButton*>(QStringLiteral("bbtAllow"))->click();
+    QTRY_COMPARE(title(), QStringLiteral("granted"));
+    // The site is not asked twice while the program runs.
+    test::RunJavaScript(page, QStringLiteral("ask()"));
+    QTRY_COMPARE(title(), QStringLiteral("granted"));
+    QVERIFY(!PermissionQuestion(form, 0));
+
+    test::RunJavaScript(page, QStringLiteral("locate()"));
+    question = PermissionQuestion(form);
+    QVERIFY(question);
+    QVERIFY2(question->text().endsWith(QStringLiteral("souhaite connaître votre position.")), qPrintable(question->text()));
+    question->findChild<QPushButton*>(QStringLiteral("bbtBlock"))->click();
+    QTRY_COMPARE(title(), QStringLiteral("erreur 1"));  // PERMISSION_DENIED
+
+    // Another site is asked on its own.
+    QVERIFY(window.Navigate(QStringLiteral("http://localhost:%1/demandes").arg(FHttp.Port())));
+    test::RunJavaScript(page, QStringLiteral("ask()"));
+    question = PermissionQuestion(form);
+    QVERIFY(question);
+    question->findChild<QPushButton*>(QStringLiteral("bbtBlock"))->click();
+    QTRY_COMPARE(title(), QStringLiteral("denied"));
   }
 };
 
