@@ -16,6 +16,9 @@ enum TBrowserAccelerator {
   baFind,       // Ctrl+F
   baPrint,      // Ctrl+P
   baSavePage,   // Ctrl+S
+  baZoomIn,     // Ctrl+plus (or Ctrl+=, the key that carries plus)
+  baZoomOut,    // Ctrl+minus
+  baZoomReset,  // Ctrl+0
 };
 
 // The accelerator of `key` pressed with `modifiers` (keypad or not), or baNone.

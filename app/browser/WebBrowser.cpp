@@ -4,6 +4,8 @@
 #include "app/browser/BrowserAccelerators.h"
 #include "app/browser/BrowserProfile.h"
 #include "app/browser/CertificateErrorDialog.h"
+#include "app/browser/CrashedPage.h"
+#include "app/browser/FullScreenWindow.h"
 #include "app/browser/LoginDialog.h"
 #include "app/browser/OwnPages.h"
 #include "app/browser/PagePrinting.h"
@@ -12,20 +14,24 @@
 #include "app/browser/PopupWindow.h"
 #include "app/browser/WebBrowserPage.h"
 #include "app/browser/WebDocument.h"
+#include "app/browser/ZoomLevels.h"
 
 #include <QAction>
 #include <QAuthenticator>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 namespace vyn {
 
@@ -54,7 +60,8 @@ QWidget* MainWindowOf(QWidget* widget) {
 }  // namespace
 
 TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
-    : QWidget(parent), FSwitches(switches), FView(new QWebEngineView(this)) {
+    : QWidget(parent), FSwitches(switches), FStack(new QStackedLayout(this)),
+      FView(new QWebEngineView(this)) {
   EnsureAppResources();
   QWebEngineProfile* profile = BrowserProfile();
   if (switches.SpellChecking) {
@@ -64,9 +71,8 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   FPage = new TWebBrowserPage(profile, switches, this, FView);
   FView->setPage(FPage);
   FDocument = new TWebDocument(FView, this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FView);
+  FStack->setContentsMargins(0, 0, 0, 0);
+  FStack->addWidget(FView);
   setFocusProxy(FView);
 
   connect(FPage, &TWebBrowserPage::NavigationRequested, this, &TWebBrowser::PageNavigationRequested);
@@ -94,14 +100,18 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
           [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             AskFeaturePermission(FPage, window(), origin, feature);
           });
-  connect(FPage, &QWebEnginePage::printRequested, this, &TWebBrowser::PagePrintRequested);
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
+  connect(FPage, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::PageFullScreenRequested);
+  connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status) { PageRenderProcessTerminated(status); });
+  connect(FPage, &QWebEnginePage::printRequested, this, &TWebBrowser::PagePrintRequested);
 }
 
 TWebBrowser::~TWebBrowser() {
-  // The page must go before the profile it uses; the view is our child anyway.
+  // The page must go before the profile it uses; the view may be in the full-screen window.
   delete FView;
+  delete FFullScreen;
 }
 
 TWebBrowser* TWebBrowser::ForPage(const QWebEnginePage* page) {
@@ -113,7 +123,9 @@ void TWebBrowser::NavigateTo(const QUrl& url) { FView->load(url); }
 
 void TWebBrowser::Navigate2(const QString& url) {
   QUrl address(url, QUrl::StrictMode);
-  if (address.isRelative()) address = QUrl::fromUserInput(url);
+  // "localhost:8080/page" parses as the scheme "localhost": it is a host and port typed alone.
+  const bool hostAndPort = QUrl(QStringLiteral("http://") + url).port() != -1;
+  if (address.isRelative() || hostAndPort) address = QUrl::fromUserInput(url);
   if (!address.isValid() || address.isEmpty())
     throw EWebBrowserError(QStringLiteral("Adresse non valide : %1").arg(url).toStdString());
   NavigateTo(address);
@@ -179,6 +191,10 @@ bool TWebBrowser::TranslateAccelerator(const QKeyEvent& key) {
       if (history->canGoForward()) GoForward();
       return true;
     case baStop:
+      if (IsFullScreen()) {
+        FPage->triggerAction(QWebEnginePage::ExitFullScreen);
+        return true;
+      }
       if (!FBusy) return false;
       Stop();
       return true;
@@ -192,15 +208,34 @@ bool TWebBrowser::TranslateAccelerator(const QKeyEvent& key) {
     case baSavePage:
       if (FHasDocument) FPage->triggerAction(QWebEnginePage::SavePage);
       return true;
+    case baZoomIn:
+      Zoom(1);
+      return true;
+    case baZoomOut:
+      Zoom(-1);
+      return true;
+    case baZoomReset:
+      Zoom(0);
+      return true;
   }
   return false;
 }
 
 bool TWebBrowser::RouteKeyEvent(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
-      !isAncestorOf(static_cast<QWidget*>(watched)))
+  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::Wheel) ||
+      !watched->isWidgetType())
     return false;
+  // The view may be away in the full-screen window.
+  auto* target = static_cast<QWidget*>(watched);
+  if (!isAncestorOf(target) && !FView->isAncestorOf(target)) return false;
+  if (type == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
+    if (!(wheel->modifiers() & Qt::ControlModifier) || delta == 0) return false;
+    Zoom(delta > 0 ? 1 : -1);
+    return true;
+  }
   const auto* key = static_cast<QKeyEvent*>(event);
   if (type == QEvent::KeyPress) return TranslateAccelerator(*key);
   // Keys typed in the page never reach the window's accelerators when the page needs them for
@@ -217,6 +252,13 @@ bool TWebBrowser::RouteKeyEvent(QObject* watched, QEvent* event) {
   }
   event->accept();
   return true;
+}
+
+void TWebBrowser::Zoom(int direction) {
+  const qreal factor = direction == 0 ? 1.0 : NextZoomFactor(FPage->zoomFactor(), direction);
+  FPage->setZoomFactor(factor);
+  SetZoomFactorOf(FPage->url(), factor);
+  ShowStatusText(QStringLiteral("Zoom : %1 %").arg(qRound(factor * 100)));
 }
 
 void TWebBrowser::ShowStatusText(const QString& text) { emit StatusTextChange(text); }
@@ -247,6 +289,10 @@ void TWebBrowser::PageLoadStarted() {
   ++FLoadSerial;
   FDocument->SetErrorPage(false);
   FDocument->SetUntitled(false);
+  if (FDocument->IsCrashed()) {
+    FDocument->SetCrashed(false);
+    FStack->setCurrentWidget(FView);
+  }
   emit StatusTextChange(QString());
 }
 
@@ -255,6 +301,8 @@ void TWebBrowser::PageLoadProgress(int percent) {
 }
 
 void TWebBrowser::PageUrlChanged(const QUrl& url) {
+  // Each site keeps the zoom it was given.
+  FPage->setZoomFactor(ZoomFactorOf(url));
   if (FIgnoringLoad || (FBusy && FNavigateCompleted)) return;
   FNavigateCompleted = FBusy;
   FHasDocument = true;
@@ -313,6 +361,36 @@ void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   auto* popup = new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
   request.openIn(popup->WebBrowser->View()->page());
   popup->show();
+}
+
+void TWebBrowser::PageFullScreenRequested(QWebEngineFullScreenRequest request) {
+  request.accept();
+  if (!request.toggleOn()) LeaveFullScreen();
+  else if (!FFullScreen) FFullScreen = new TFullScreenWindow(FView);
+}
+
+void TWebBrowser::LeaveFullScreen() {
+  if (!FFullScreen) return;
+  FStack->insertWidget(0, FView);
+  FStack->setCurrentWidget(FView);
+  delete FFullScreen;
+  FView->setFocus();
+}
+
+void TWebBrowser::PageRenderProcessTerminated(int status) {
+  if (status == QWebEnginePage::NormalTerminationStatus) return;
+  LeaveFullScreen();
+  if (!FCrashedPage) {
+    FCrashedPage = new TCrashedPagePanel(this);
+    FStack->addWidget(FCrashedPage);
+    connect(FCrashedPage->bbtReload, &QPushButton::clicked, this, &TWebBrowser::Refresh);
+  }
+  FCrashedPage->ShowFor(FPage->url().toString(), status == QWebEnginePage::KilledTerminationStatus);
+  FStack->setCurrentWidget(FCrashedPage);
+  FBusy = false;
+  FHasDocument = true;
+  FDocument->SetCrashed(true);
+  emit DocumentComplete();
 }
 
 void TWebBrowser::PagePrintRequested() {

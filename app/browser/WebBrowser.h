@@ -1,21 +1,28 @@
 #pragma once
-// The browser control, over Qt WebEngine: the operations, properties and events the shell uses,
-// and what a browser does around a page without being asked, for the main window and every
-// popup alike. Operations that cannot be carried out raise EWebBrowserError.
+// The browser control, over Qt WebEngine: the operations, properties and events the shell
+// uses, and what a browser does around a page without being asked, for the main window and
+// every popup alike: downloads, logins, certificate warnings, popups, permissions, printing,
+// full screen, zoom, a page whose process died. Operations that cannot be carried out raise
+// EWebBrowserError.
 //
 // Event order of a load: BeforeNavigate2, ProgressChange (percentages), NavigateComplete2 once
 // the new address is committed (at the latest just before the end), ProgressChange(-1),
 // DocumentComplete. A load that ends on the engine's error page reports NavigateComplete2
-// once more, for the error document, which is not the requested page. Back/Forward availability arrives as CommandStateChange, and a changed
-// selection as CommandStateChange(CSC_UPDATECOMMANDS) once its kind is known.
+// once more, for the error document, which is not the requested page. Back/Forward
+// availability arrives as CommandStateChange, and a changed selection as
+// CommandStateChange(CSC_UPDATECOMMANDS) once its kind is known. A page whose process died
+// reports DocumentComplete with the crash panel as its document.
 
 #include "app/browser/FeatureSwitches.h"
 #include "app/browser/WebBrowserCommands.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QKeyEvent;
+class QStackedLayout;
+class QWebEngineFullScreenRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
@@ -23,6 +30,8 @@ class QWebEngineView;
 
 namespace vyn {
 
+class TCrashedPagePanel;
+class TFullScreenWindow;
 class TWebBrowserPage;
 class TWebDocument;
 
@@ -35,7 +44,8 @@ public:
   // The control that shows `page`, or nullptr.
   static TWebBrowser* ForPage(const QWebEnginePage* page);
 
-  // Starts a navigation to `url`; an address without scheme is completed as typed text is.
+  // Starts a navigation to `url`; an address without scheme ("localhost:8080/page" too) is
+  // completed as typed text is.
   void Navigate2(const QString& url);
   void GoHome();
   void GoBack();
@@ -53,12 +63,16 @@ public:
 
   // Acts on `key` when it is one of the control's accelerators that means something now;
   // returns whether it did, the key then being the control's and not the page's. Escape
-  // stops a load only while there is one, and is the page's otherwise.
+  // leaves full screen, else stops a load, and is the page's otherwise.
   bool TranslateAccelerator(const QKeyEvent& key);
-  // The window's keyboard hook: a key aimed at this control's page goes to its accelerators
-  // before the page sees it; Backspace and the arrows stay the page's. Returns whether
-  // `event` is consumed.
+  // The window's keyboard hook: a key or a Ctrl+wheel aimed at this control's page goes to
+  // its accelerators before the page sees it; Backspace and the arrows stay the page's.
+  // Returns whether `event` is consumed.
   bool RouteKeyEvent(QObject* watched, QEvent* event);
+
+  // One zoom step larger (+1), smaller (-1), or back to 100 % (0), kept for the page's site
+  // until the program ends.
+  void Zoom(int direction);
 
   // The status line of the control's window says `text`.
   void ShowStatusText(const QString& text);
@@ -67,6 +81,7 @@ public:
   // A download left this control's page; a window that showed nothing else closes.
   void DownloadStarted();
 
+  bool IsFullScreen() const { return !FFullScreen.isNull(); }
   QWebEngineView* View() const { return FView; }
 
 signals:
@@ -88,14 +103,20 @@ private:
   void PageLoadFinished(bool errorPage);
   void PageSelectionChanged();
   void PageNewWindowRequested(QWebEngineNewWindowRequest& request);
+  void PageFullScreenRequested(QWebEngineFullScreenRequest request);
+  void PageRenderProcessTerminated(int status);
   void PagePrintRequested();
+  void LeaveFullScreen();
   void EmitHistoryState();
   void NavigateTo(const QUrl& url);
 
   TFeatureSwitches FSwitches;
+  QStackedLayout* FStack;
   QWebEngineView* FView;
   TWebBrowserPage* FPage;
   TWebDocument* FDocument;
+  TCrashedPagePanel* FCrashedPage = nullptr;
+  QPointer<TFullScreenWindow> FFullScreen;
   bool FHasDocument = false;
   bool FBusy = false;
   bool FNavigateCompleted = false;

@@ -15,6 +15,7 @@ TWebBrowserPage::TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitc
   options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   options->setAttribute(QWebEngineSettings::PluginsEnabled, true);
   options->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+  options->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   if (FSwitches.DomStorage)
     options->setAttribute(QWebEngineSettings::LocalStorageEnabled, *FSwitches.DomStorage);
 }

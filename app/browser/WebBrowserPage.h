@@ -1,7 +1,7 @@
 #pragma once
 // The page of the browser control: applies the feature switches to what the engine may do,
-// reports each navigation before it starts, lets the engine show PDF files, and asks the
-// page's questions (alert, confirm, prompt) in French.
+// reports each navigation before it starts, lets the engine show PDF files and go full
+// screen, and asks the page's questions (alert, confirm, prompt) in French.
 
 #include "app/browser/FeatureSwitches.h"
 

@@ -1,6 +1,7 @@
 #include "app/browser/WebDocument.h"
 
 #include "app/browser/CertificateExceptions.h"
+#include "app/browser/CrashedPage.h"
 #include "app/browser/FindDialog.h"
 
 #include <QWebEngineView>
@@ -9,7 +10,10 @@ namespace vyn {
 
 TWebDocument::TWebDocument(QWebEngineView* view, QObject* parent) : QObject(parent), FView(view) {}
 
-QString TWebDocument::Title() const { return FUntitled ? QString() : FView->page()->title(); }
+QString TWebDocument::Title() const {
+  if (FCrashed) return TCrashedPagePanel::Title();
+  return FUntitled ? QString() : FView->page()->title();
+}
 
 QString TWebDocument::LocationProtocol() const {
   if (FErrorPage) return QStringLiteral("chrome-error:");

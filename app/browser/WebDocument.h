@@ -19,9 +19,11 @@ public:
   TWebDocument(QWebEngineView* view, QObject* parent);
 
   // The document's own title: empty for a page without one, where the engine would show
-  // the address instead.
+  // the address instead; the crash panel's title while it stands in for a dead page.
   QString Title() const;
   void SetUntitled(bool untitled) { FUntitled = untitled; }
+  void SetCrashed(bool crashed) { FCrashed = crashed; }
+  bool IsCrashed() const { return FCrashed; }
   // The scheme of the location followed by ':' ("https:"); the engine's error page has its
   // own scheme, whatever address failed.
   QString LocationProtocol() const;
@@ -41,6 +43,7 @@ private:
   QString FSelectionType = QStringLiteral("None");
   bool FErrorPage = false;
   bool FUntitled = false;
+  bool FCrashed = false;
   QPointer<TFindDialog> FFindDialog;
 };
 

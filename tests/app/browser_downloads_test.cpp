@@ -175,7 +175,8 @@ private slots:
     // One big link to a new window, for a real click.
     test::ServeHtml(FHttp.Routes(), "/blank",
                     "<html><head><title>Nouvelle fenetre</title></head><body style='margin:0'>"
-                    "<a href='/rapport' target='_blank' style='position:fixed;left:0;top:0;width:100%;height:100%'>"
+                    "<a href='/rapport' target='_blank' onclick='window.clicked = true' "
+                    "style='position:fixed;left:0;top:0;width:100%;height:100%'>"
                     "rapport</a></body></html>");
     FHttp.Start();
   }
@@ -324,12 +325,11 @@ private slots:
   void popupThatCarriedOnlyADownloadCloses() {
     test::StoreHomePage(FHttp.Url("/blank"));
     test::TMainWindow window;
-    QWidget* page = window.FocusedPage();
-    QVERIFY(page);
+    QVERIFY(window.FocusedPage());
     const QString target = QDir(Folder(QStringLiteral("fenetre"))).filePath(QStringLiteral("rapport.txt"));
     const int before = DownloadCount();
     auto seen = AnswerSaveDialog(target);
-    QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+    QVERIFY(test::ClickPage(window.Form->WebBrowser));
     WaitForDownloadEnd(before + 1);
     QVERIFY(seen->Shown);
     QCOMPARE(ReadAll(target), QByteArray::fromStdString(FReport));

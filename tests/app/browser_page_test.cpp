@@ -1,13 +1,16 @@
 // The browser control around a page, against real servers on 127.0.0.1: Qt's dialogs, the
 // context menu, the engine's own pages and the page's questions in French, pages asked for in
-// French; window.print() and printing to a PDF file.
+// French; window.print() and printing to a PDF file; zoom by site; a page whose process dies;
+// a home page typed without a scheme.
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
 #include "WhenModal.h"
 
+#include "app/browser/CrashedPage.h"
 #include "app/browser/PagePrinting.h"
+#include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
 
@@ -16,14 +19,18 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <mutex>
+
+#include <signal.h>
 
 using namespace vyn;
 using vyn::test::TLoopbackServer;
@@ -159,6 +166,64 @@ private slots:
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY(pdf.contains("/Font"));
     QVERIFY(!pdf.contains("/Subtype /Image"));
+  }
+
+  void zoomKeysAndWheelKeepTheZoomOfEachSite() {
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    QWidget* page = window.FocusedPage();
+    QVERIFY(page);
+    QWebEnginePage* web = Page(window);
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(web->zoomFactor(), 1.1);
+    QCOMPARE(window.Form->Panel20->lblStatusText->text(), QStringLiteral("Zoom : 110 %"));
+    QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(web->zoomFactor(), 0.9);
+    QTest::keyClick(page, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(web->zoomFactor(), 1.0);
+    QWheelEvent wheel(QPointF(page->rect().center()), page->mapToGlobal(QPointF(page->rect().center())), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &wheel);
+    QCOMPARE(web->zoomFactor(), 1.1);
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(web->zoomFactor(), 1.25);
+
+    // Another site has its own zoom; back on the first, its zoom comes back.
+    QVERIFY(window.Navigate(QStringLiteral("http://localhost:%1/first").arg(FHttp.Port())));
+    QTRY_COMPARE(web->zoomFactor(), 1.0);
+    QVERIFY(window.Navigate(FHttp.Url("/first")));
+    QTRY_COMPARE(web->zoomFactor(), 1.25);
+  }
+
+  void killedPageProcessShowsAFrenchPageWithReload() {
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    const qint64 process = Page(window)->renderProcessPid();
+    QVERIFY(process > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(process), SIGKILL), 0);
+    QVERIFY(window.WaitForDocuments(2));
+    QCOMPARE(window.Form->windowTitle(), QStringLiteral("La page a cessé de fonctionner"));
+    auto* panel = window.Form->findChild<TCrashedPagePanel*>();
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(panel->lblMessage->text().contains(FHttp.Url("/first")));
+
+    panel->bbtReload->click();
+    QVERIFY(window.WaitForDocuments(3));
+    QCOMPARE(window.Form->windowTitle(), QStringLiteral("Premiere page"));
+    QVERIFY(!panel->isVisible());
+    QVERIFY(window.Form->WebBrowser->View()->isVisible());
+  }
+
+  void homePageWithoutSchemeIsCompleted() {
+    test::StoreHomePage(QStringLiteral("localhost:%1/first").arg(FHttp.Port()));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    QCOMPARE(window.Form->WebBrowser->LocationURL(), QStringLiteral("http://localhost:%1/first").arg(FHttp.Port()));
+    QCOMPARE(window.Form->windowTitle(), QStringLiteral("Premiere page"));
   }
 };
 

@@ -1,6 +1,7 @@
 // The windows of the browser control, against real servers on 127.0.0.1: popups opened by a
 // click are browser windows with the main window's status line and keys, at the size the page
-// asked for within the screen, and close when their page asks.
+// asked for within the screen, and close when their page asks; a page goes full screen and
+// Escape brings it back.
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
@@ -21,11 +22,11 @@ using vyn::test::TLoopbackServer;
 
 namespace {
 
-// A page that is one big button: a click anywhere in it runs `onClick`.
+// A page that is one big button: a click anywhere in it runs `onClick`, once.
 std::string ButtonPage(const std::string& title, const std::string& onClick) {
   return "<html><head><title>" + title + "</title></head><body style='margin:0'>"
-         "<button id='b' style='position:fixed;left:0;top:0;width:100%;height:100%' onclick=\"" +
-         onClick + "\">ici</button></body></html>";
+         "<button id='b' style='position:fixed;left:0;top:0;width:100%;height:100%' "
+         "onclick=\"if (!window.clicked) { window.clicked = true; " + onClick + "; }\">ici</button></body></html>";
 }
 
 QList<TPopupWindow*> Popups() {
@@ -33,12 +34,6 @@ QList<TPopupWindow*> Popups() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* popup = qobject_cast<TPopupWindow*>(widget); popup && popup->isVisible()) popups << popup;
   return popups;
-}
-
-// Clicks the middle of the page of `browser` with the mouse, as a person would.
-void ClickPage(TWebBrowser* browser) {
-  QWidget* page = browser->View()->focusProxy();
-  QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
 }
 
 }  // namespace
@@ -54,6 +49,7 @@ private slots:
     test::ServeHtml(FHttp.Routes(), "/opener",
                     ButtonPage("Ouvreur", "window.open('/popup', '', 'width=300,height=200,left=50,top=60')"));
     test::ServeHtml(FHttp.Routes(), "/huge", ButtonPage("Ouvreur", "window.open('/popup', '', 'width=5000,height=5000')"));
+    test::ServeHtml(FHttp.Routes(), "/full", ButtonPage("Plein ecran", "document.documentElement.requestFullscreen()"));
     FHttp.Start();
   }
 
@@ -66,7 +62,7 @@ private slots:
     test::StoreHomePage(FHttp.Url("/opener"));
     test::TMainWindow window;
     QVERIFY(window.FocusedPage());
-    ClickPage(window.Form->WebBrowser);
+    QVERIFY(test::ClickPage(window.Form->WebBrowser));
     QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 1, 10000);
     QPointer<TPopupWindow> popup = Popups().first();
     QCOMPARE(popup->parentWidget(), window.Form.get());
@@ -102,11 +98,38 @@ private slots:
     test::StoreHomePage(FHttp.Url("/huge"));
     test::TMainWindow window;
     QVERIFY(window.FocusedPage());
-    ClickPage(window.Form->WebBrowser);
+    QVERIFY(test::ClickPage(window.Form->WebBrowser));
     QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 1, 10000);
     const QRect screen = window.Form->screen()->availableGeometry();
     QVERIFY2(screen.contains(Popups().first()->geometry()),
              qPrintable(QStringLiteral("%1 x %2").arg(Popups().first()->width()).arg(Popups().first()->height())));
+  }
+
+  void fullScreenEnteredAndLeftWithEscape() {
+    test::StoreHomePage(FHttp.Url("/full"));
+    test::TMainWindow window;
+    QVERIFY(window.FocusedPage());
+    TWebBrowser* browser = window.Form->WebBrowser;
+    QWebEngineView* view = browser->View();
+    auto inFullScreen = [&] { return test::RunJavaScript(view->page(), QStringLiteral("!!document.fullscreenElement")).toBool(); };
+    QVERIFY(test::ClickPage(browser));
+    QTRY_VERIFY_WITH_TIMEOUT(browser->IsFullScreen(), 10000);
+    QWidget* screen = view->window();
+    QVERIFY(screen != window.Form.get());
+    QTRY_VERIFY(screen->isFullScreen());
+    QVERIFY(screen->findChild<QLabel*>(QStringLiteral("lblNotice"))->isVisible());
+    QTRY_VERIFY(inFullScreen());
+
+    QWidget* page = view->focusProxy();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    page->setFocus();
+    QTRY_VERIFY(page->hasFocus());
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->IsFullScreen(), 10000);
+    QCOMPARE(view->window(), window.Form.get());
+    QCOMPARE(view->geometry(), browser->rect());
+    QTRY_VERIFY(!inFullScreen());
   }
 };
 

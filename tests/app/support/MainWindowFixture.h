@@ -17,6 +17,11 @@ constexpr int kLoadTimeout = 30000;
 // Stores `url` as the home page (every button shown), so the next main window opens on it.
 void StoreHomePage(const QString& url);
 
+// Clicks the middle of the page of `browser` with the mouse, as a person would, until the page
+// saw the click (its handler sets window.clicked): a page the engine has not painted yet lets
+// a click through.
+bool ClickPage(TWebBrowser* browser);
+
 struct TMainWindow {
   TMainWindow();
   std::unique_ptr<TfrmMain> Form;
