@@ -108,11 +108,13 @@ void TDownload::Complete() {
   TPlaceResult result = FStaging.Place(staged, FTarget, FReplaceConfirmed, error);
   if (result == prTargetExists) {
     // The name was taken after the dialog closed: it is the user's to say.
-    const auto answer = QMessageBox::question(
-        FDialogParent, QStringLiteral("Téléchargement"),
-        QStringLiteral("« %1 » existe déjà dans « %2 ».\nVoulez-vous le remplacer ?")
-            .arg(FileName(), QDir::toNativeSeparators(QFileInfo(FTarget).absolutePath())),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Téléchargement"),
+                         QStringLiteral("« %1 » existe déjà dans « %2 ».\nVoulez-vous le remplacer ?")
+                             .arg(FileName(), QDir::toNativeSeparators(QFileInfo(FTarget).absolutePath())),
+                         QMessageBox::Yes | QMessageBox::No, FDialogParent);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::No);
+    const int answer = question.exec();
     result = answer == QMessageBox::Yes ? FStaging.Place(staged, FTarget, true, error)
                                         : PlaceUnderFreeName(staged, error);
   }

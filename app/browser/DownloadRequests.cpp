@@ -28,7 +28,9 @@ void HandleDownloadRequest(QWebEngineDownloadRequest* request) {
   if (!download->Start(error)) {
     delete download;
     request->cancel();
-    QMessageBox::warning(owner, QStringLiteral("Téléchargement"), error);
+    QMessageBox warning(QMessageBox::Warning, QStringLiteral("Téléchargement"), error, QMessageBox::Ok, owner);
+    warning.setTextFormat(Qt::PlainText);
+    warning.exec();
     return;
   }
   TDownloadsWindow::Instance()->Add(download);

@@ -24,12 +24,14 @@ QWidget* NewRow(TDownload* download, QWidget* parent) {
   row->setFrameShape(QFrame::StyledPanel);
   auto* name = new QLabel(download->FileName(), row);
   name->setObjectName(QStringLiteral("lblName"));
+  name->setTextFormat(Qt::PlainText);
   auto* progress = new QProgressBar(row);
   progress->setObjectName(QStringLiteral("pgbProgress"));
   progress->setRange(0, 0);
   auto* status = new QLabel(QStringLiteral("Démarrage…"), row);
   status->setObjectName(QStringLiteral("lblStatus"));
   status->setWordWrap(true);
+  status->setTextFormat(Qt::PlainText);
   auto* cancel = new QPushButton(QStringLiteral("Annuler"), row);
   cancel->setObjectName(QStringLiteral("bbtCancel"));
   auto* layout = new QGridLayout(row);

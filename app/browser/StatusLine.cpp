@@ -49,6 +49,8 @@ TStatusLine::TStatusLine(QWidget* parent) : QFrame(parent) {
   lblStatusText = new QLabel(this);
   lblStatusText->setObjectName(QStringLiteral("lblStatusText"));
   lblStatusText->hide();
+  // Addresses and file names are the pages' words: shown as they are, never as markup.
+  for (QLabel* text : {lblZoneIcon, lblURL, lblStatusText}) text->setTextFormat(Qt::PlainText);
   // Long texts are cut at the window's edge instead of widening the window.
   lblZoneIcon->setMinimumWidth(1);
   lblURL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
