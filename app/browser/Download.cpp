@@ -69,8 +69,9 @@ bool TDownload::Start(QString& error) {
   FRequest->setDownloadFileName(FileName());
   if (FRequest->isSavePageDownload()) FRequest->setSavePageFormat(FFormat);
   connect(FRequest, &QWebEngineDownloadRequest::stateChanged, this, &TDownload::StateChanged);
+  // The engine may still count bytes after the end (an interrupted download drops to none).
   auto progress = [this] {
-    if (FRequest) emit Progress(FRequest->receivedBytes(), FRequest->totalBytes());
+    if (FRequest && !FFinished) emit Progress(FRequest->receivedBytes(), FRequest->totalBytes());
   };
   connect(FRequest, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
   connect(FRequest, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);

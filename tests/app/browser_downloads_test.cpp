@@ -159,6 +159,16 @@ private slots:
         return true;
       });
     });
+    // A server that hangs up in the middle of the file.
+    FHttp.Routes().Get("/coupe", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Content-Disposition", "attachment; filename=\"coupe.bin\"");
+      response.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        const std::string block(64 * 1024, 'c');
+        sink.write(block.data(), block.size());
+        return true;
+      });
+    });
     const std::string pdf = MakePdf();
     FHttp.Routes().Get("/doc.pdf", [pdf](const httplib::Request&, httplib::Response& response) {
       response.set_content(pdf, "application/pdf");
@@ -171,7 +181,7 @@ private slots:
                     "<html><head><title>Liens</title></head><body><p>un</p>"
                     "<a id='attachment' href='/rapport'>rapport</a>"
                     "<a id='named' href='/data.bin' download='donn\xc3\xa9\x65s.csv'>csv</a>"
-                    "<a id='slow' href='/slow'>lent</a></body></html>");
+                    "<a id='slow' href='/slow'>lent</a><a id='cut' href='/coupe'>coupe</a></body></html>");
     // One big link to a new window, for a real click.
     test::ServeHtml(FHttp.Routes(), "/blank",
                     "<html><head><title>Nouvelle fenetre</title></head><body style='margin:0'>"
@@ -273,6 +283,20 @@ private slots:
     ClickLink(window, "attachment");
     QVERIFY(test::WaitFor([&] { return seen->Shown; }));
     QCOMPARE(DownloadCount(), dialogs);
+  }
+
+  void failedDownloadSaysWhyAndLeavesNothing() {
+    test::StoreHomePage(FHttp.Url("/links"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    const QString folder = Folder(QStringLiteral("echec"));
+    const int before = DownloadCount();
+    AnswerSaveDialog(QDir(folder).filePath(QStringLiteral("coupe.bin")));
+    ClickLink(window, "cut");
+    const QString status = WaitForDownloadEnd(before + 1);
+    QCOMPARE(status, QStringLiteral("Le téléchargement de « coupe.bin » a échoué : la connexion au serveur a été interrompue."));
+    QTRY_COMPARE(Entries(folder), QStringList());
   }
 
   void existingFilesAreReplacedOnlyWhenAsked() {
