@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/browser/EngineFlags.h"
 #include "app/config/InternetSettings.h"
 #include "app/config/UserStore.h"
 
@@ -15,11 +16,6 @@ namespace vyn {
 
 namespace {
 
-void AddChromiumFlag(const QString& flag) {
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag.toUtf8()).trimmed());
-}
-
 // The proxy of the internet options, in Chromium's own notation, which is the notation of
 // the stored values: "host:port" or "http=host:port;https=host:port", exceptions by ';'.
 void ApplyProxy() {
@@ -29,9 +25,9 @@ void ApplyProxy() {
   const TProxySettings proxy = LoadProxySettings();
   const QString server = proxy.Server.simplified().remove(QLatin1Char(' '));
   if (!proxy.Enabled || server.isEmpty()) return;
-  AddChromiumFlag(QStringLiteral("--proxy-server=") + server);
+  AddChromiumFlag((QStringLiteral("--proxy-server=") + server).toUtf8());
   const QString bypass = proxy.Override.simplified().remove(QLatin1Char(' '));
-  if (!bypass.isEmpty()) AddChromiumFlag(QStringLiteral("--proxy-bypass-list=") + bypass);
+  if (!bypass.isEmpty()) AddChromiumFlag((QStringLiteral("--proxy-bypass-list=") + bypass).toUtf8());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
 #include "app/Startup.h"
-#include "app/WebBrowser.h"
+#include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
 
 #include <QDir>
