@@ -389,8 +389,11 @@ TEST_F(ReleaseTest, ASignedReleaseIsAppliedAndATamperedOneRefused) {
   const TRun otherKey = RunVynupdate({"check", address, "--public-key", other.PublicKeyLine});
   EXPECT_EQ(otherKey.Exit, 2);
   EXPECT_EQ(otherKey.LastLine(), "5 wrBadSignature");
-  EXPECT_NE(otherKey.Err.find("[927] Invalid signature in update control file (11, 4)"),
-            std::string::npos);
+  // Named as minisign names the key that signed it.
+  EXPECT_NE(otherKey.Err.find("[981] Update control file signed by an unknown key : " +
+                              keys.KeyId + " (11, 4)"),
+            std::string::npos)
+      << otherKey.Err;
 
   const std::string app = FEnvironment.Root() + "/app";
   ForceDirectories(app);
