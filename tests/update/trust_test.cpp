@@ -140,9 +140,11 @@ TEST_F(TrustTest, KeyListsTakeEveryKeyOrNone) {
   for (const std::string& bad : {std::string(), std::string("untrusted comment: x\n"), a + ",x",
                                  a + "\n" + b.substr(0, 40), "RWQ" + a})
     EXPECT_FALSE(ParseMinisignPublicKeys(bad)) << bad;
-  // Key ids as minisign prints them.
+  // Key ids as minisign prints them: a number, so without leading zeros.
   EXPECT_EQ(MinisignKeyIdText(Key().KeyId), FKeys.KeyId);
   EXPECT_EQ(MinisignKeyIdText(ParseMinisignPublicKey(b)->KeyId), other.KeyId);
+  EXPECT_EQ(MinisignKeyIdText({0x0f, 0xb2, 0, 0, 0, 0, 0, 0x01}), "10000000000B20F");
+  EXPECT_EQ(MinisignKeyIdText({}), "0");
 }
 
 TEST(TrustedCommentTest, TimestampFileAndExpiry) {

@@ -46,7 +46,8 @@ std::string MinisignKeyIdText(const std::array<std::uint8_t, 8>& KeyId) {
   std::string text = HexText(number.data(), number.size());
   std::transform(text.begin(), text.end(), text.begin(),
                  [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; });
-  return text;
+  // A number, without leading zeros.
+  return text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
 }
 
 }  // namespace vyn

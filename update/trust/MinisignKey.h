@@ -25,7 +25,8 @@ std::optional<TMinisignPublicKey> ParseMinisignPublicKey(std::string_view Text);
 // typo in it is no list, rather than one key silently fewer.
 std::optional<std::vector<TMinisignPublicKey>> ParseMinisignPublicKeys(std::string_view Text);
 
-// The key id as minisign prints it: its bytes read as a little-endian number, in upper-case hex.
+// The key id as minisign prints it: its bytes read as a little-endian number, in upper-case hex
+// without leading zeros.
 std::string MinisignKeyIdText(const std::array<std::uint8_t, 8>& KeyId);
 
 }  // namespace vyn
