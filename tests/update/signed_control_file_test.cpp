@@ -287,6 +287,17 @@ TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfig
   ExpectRefused(TTransport::tHttp, 982);
 }
 
+// An address with a query: the signature lies beside the path, the query follows it, and the
+// control file is bound to its own name, not to the query's.
+TEST_F(SignedControlFileTest, AnAddressWithAQueryFindsItsSignatureBesideThePath) {
+  Publish(KRelease);
+  FEngine.URL = FHttp.Url("/control.inf?channel=stable");
+  ASSERT_EQ(FEngine.StartConnection(), wrOK);
+  EXPECT_EQ(FEngine.GetControlFile(), wrOK);
+  EXPECT_EQ(Requests("/control.inf.minisig"), 1);
+  EXPECT_EQ(FEngine.TrustRefusal(), 0);
+}
+
 TEST_F(SignedControlFileTest, WithoutAKeyNoSignatureIsAskedFor) {
   FEngine.PublicKey.clear();
   WriteFileText(ControlPath(), KRelease);

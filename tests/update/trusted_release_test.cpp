@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -176,6 +177,28 @@ TEST_F(TrustedReleaseTest, TheGenuineReleaseIsTakenWhole) {
   EXPECT_EQ(FSuccesses, 1);
   EXPECT_EQ(FEngine->TrustRefusal(), 0);
   EXPECT_EQ(Staging(), std::vector<std::string>{});
+}
+
+// Fetched into each file's own folder as the engine otherwise does, a signed release still
+// waits, whole, in a staging folder of its own before anything is placed.
+TEST_F(TrustedReleaseTest, WithoutTheSystemStagingFolderTooAReleaseIsAllOrNothing) {
+  for (const bool swapped : {true, false}) {
+    SCOPED_TRACE(swapped);
+    Fresh();
+    FEngine->UseWinTempDir = false;
+    FEngine->TempDirectory = FTarget;
+    Publish(Release());
+    if (swapped) WriteFileText(FRoot + "/b.bin", "new X, longer");
+    FEngine->DoUpdate(false);
+    EXPECT_EQ(ReadFileText(FTarget + "a.bin"), swapped ? "old a" : "new a");
+    EXPECT_EQ(ReadFileText(FTarget + "b.bin"), swapped ? "old b" : "new b, longer");
+    EXPECT_EQ(FRunAfter, swapped ? 0 : 1);
+    std::vector<std::string> installed;
+    for (const auto& entry : fs::directory_iterator(FTarget))
+      installed.push_back(entry.path().filename().string());
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"a.bin", "b.bin"}));
+  }
 }
 
 TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
