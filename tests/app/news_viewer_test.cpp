@@ -216,6 +216,8 @@ private slots:
     QCOMPARE(shown.News, std::nullopt);
     QCOMPARE(shown.Message, std::optional<QString>(QString::fromUtf8(
         "Les nouveautés ne sont pas affichées : Le fichier de description de la mise à jour est trop grand.")));
+    // Stopped before the count it adds to goes.
+    server.Stop();
     QVERIFY(sent < 64LL << 20);
   }
 

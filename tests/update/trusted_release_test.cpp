@@ -152,7 +152,6 @@ protected:
   std::string FTarget = test::TestRoot() + "/installed/";
   test::TMinisignKeyPair FKeys = test::MakeMinisignKeyPair(test::TestRoot() + "/keys");
   test::TMinisignKeyPair FOther = test::MakeMinisignKeyPair(test::TestRoot() + "/other");
-  test::TTestHttpServer FServer;
   std::map<std::string, std::string> FSigned;
   std::optional<test::TIsolatedEnvironment> FCase;
   std::unique_ptr<test::TEngineProbe> FEngine;
@@ -163,6 +162,8 @@ protected:
   std::atomic<long long> FEndlessSent{0};
   std::mutex FRequestsLock;
   std::vector<std::string> FRequests;
+  // Last: it stops, its handlers done, before anything they use goes.
+  test::TTestHttpServer FServer;
 };
 
 TEST_F(TrustedReleaseTest, TheGenuineReleaseIsTakenWhole) {
