@@ -8,8 +8,8 @@
 #include "app/about/NewsFetch.h"
 #include "update/wizard/TrustRefusalTexts.h"
 
-#include <QHBoxLayout>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -41,7 +41,8 @@ bool WaitForNews(TNewsFetch& fetch) {
   QProgressDialog waiting(QString::fromUtf8("Recherche des nouveautés..."),
                           QStringLiteral("Annuler"), 0, 0, DialogOwner());
   waiting.setObjectName(QStringLiteral("dlgNewsWaiting"));
-  waiting.setWindowTitle(QString::fromUtf8("Nouveautés !"));
+  // Not the viewer's own caption: the one window must not be taken for the other.
+  waiting.setWindowTitle(QString::fromUtf8("Recherche des nouveautés"));
   waiting.setWindowModality(Qt::ApplicationModal);
   waiting.setMinimumDuration(WaitingWindowDelayMs);
   waiting.setAutoClose(false);
