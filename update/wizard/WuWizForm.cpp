@@ -28,6 +28,7 @@
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
+#include "update/wizard/TrustRefusalTexts.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
@@ -507,9 +508,15 @@ void TWUWIZ::StartButtonClick() {
   // No per-file questions and no system-error boxes during the wizard's steps.
   engine.UpdateUpdate = wuuSilent;
 
-  if (engine.GetControlFile() != 0) {
+  if (const int fetched = engine.GetControlFile(); fetched != 0) {
     ShowPage(TabSheet2);
-    SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
+    // A signed control file older than this program is nothing newer; a refused one says why.
+    if (fetched == wrNoNewVersion)
+      SetVersionText(StrNoNewVersion);
+    else if (engine.TrustRefusal() != 0)
+      SetVersionText(TrustRefusalText(engine.TrustRefusal()) + KCR + StrNoUpdate);
+    else
+      SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
     VersionInfoLabel->resize(300, VersionInfoLabel->height());
     ControlButton->setText(StrExit);
     FitButtonWidth(ControlButton);
@@ -719,8 +726,11 @@ void TWUWIZ::DownloadFiles() {
     engine.Cancel();
     // Closing the dialog cancelled the download: that is what the dialog says as it closes.
     if (!FCancelledByClose) {
-      QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload, QMessageBox::Ok,
-                      this);
+      const QString reason = engine.TrustRefusal() != 0
+                                 ? QStringLiteral("\n\n") + TrustRefusalText(engine.TrustRefusal())
+                                 : QString();
+      QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload + reason,
+                      QMessageBox::Ok, this);
       box.exec();
     }
   }

@@ -21,14 +21,20 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile) {
+TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile,
+                  const std::string& input) {
   std::string command = "cd " + Quote(TestRoot()) + " && " +
                         (caFile.empty() ? "" : "VYN_CA_FILE=" + Quote(caFile) + " ") +
                         Quote(VYN_VYNUPDATE_PATH);
   for (const auto& a : args) command += " " + Quote(a);
   const std::string out = TestRoot() + "/out.txt";
   const std::string err = TestRoot() + "/err.txt";
-  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  std::string in = "/dev/null";
+  if (!input.empty()) {
+    in = TestRoot() + "/in.txt";
+    WriteFileText(in, input);
+  }
+  command += " >" + Quote(out) + " 2>" + Quote(err) + " <" + Quote(in);
   const int status = std::system(command.c_str());
   TRun run;
   run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

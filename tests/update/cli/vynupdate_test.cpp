@@ -305,6 +305,11 @@ TEST_F(VynupdateRunTest, ARunPrintsItsDialogsAndFetchesIntoTheApplicationFolder)
     EXPECT_EQ(test::ReadFileText(FAppDir + "/sub/a.bin"), "first file");
     EXPECT_NE(run.Err.find("[948] Finished processing update control file"), std::string::npos);
     EXPECT_EQ(run.Err.find("[960]") != std::string::npos, threaded);
+    // Taken without a key over plain HTTP, as ever, but not silently.
+    EXPECT_NE(run.Err.find("[987] Update neither signed nor over verified HTTPS : " +
+                           FServer.Url("/u.inf") + " (3, 0)"),
+              std::string::npos)
+        << run.Err;
   }
 }
 
