@@ -93,9 +93,15 @@ int RunCommand(const TCommandOptions& options) {
   // With a utility the engine writes out the patch tool it carries before a patch needs it.
   TVudIvazozUtility utility;
   if (options.ApplyPatch) engine.Utility = &utility;
+  // Run as root, the updater would start the program as root: its own user starts it again.
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) engine.AutoRestart = false;
   // The updater waits for this process: ending it is all the closing there is to do.
-  engine.OnAppDoClose = [](TVudIvazoz&) {
+  engine.OnAppDoClose = [asRoot](TVudIvazoz&) {
     std::fputs("vynupdate: the updater takes over once this program has ended\n", stderr);
+    if (asRoot)
+      std::fputs("vynupdate: run as root, the updater does not start the program again\n",
+                 stderr);
   };
   const bool initPath = options.AppDir.empty();
   try {

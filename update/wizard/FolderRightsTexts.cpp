@@ -2,21 +2,15 @@
 
 namespace vyn {
 
-QString ElevatedUpdateQuestion() {
+QString ReadOnlyFolderNote(const QString& folder, const QString& address) {
   return QStringLiteral(
-      "Le dossier du programme n'est pas modifiable par votre compte. Le mot de passe d'un "
-      "administrateur vous sera demandé au redémarrage du programme pour installer la mise à "
-      "jour.\n\nContinuer ?");
+             "Le dossier du programme (%1) n'est pas modifiable par votre compte : la mise à "
+             "jour ne peut pas être installée d'ici.\n\n"
+             "Elle peut l'être de deux façons :\n"
+             "- par le gestionnaire de paquets du système ;\n"
+             "- par un administrateur, avec la commande\n"
+             "  vynupdate run %2 --app-dir %1")
+      .arg(folder, address);
 }
-
-QString PackagedUpdateNote() {
-  return QStringLiteral(
-      "Le dossier du programme n'est pas modifiable par votre compte. La mise à jour doit être "
-      "installée par le gestionnaire de paquets du système ou par un administrateur ...");
-}
-
-QString YesText() { return QStringLiteral("Oui"); }
-
-QString NoText() { return QStringLiteral("Non"); }
 
 }  // namespace vyn

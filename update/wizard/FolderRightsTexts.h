@@ -6,11 +6,9 @@
 
 namespace vyn {
 
-// The administrator's password will be asked for at the restart; a question, Oui or Non.
-QString ElevatedUpdateQuestion();
-// No way to ask for it: the update comes from the system's package manager or an administrator.
-QString PackagedUpdateNote();
-QString YesText();
-QString NoText();
+// Shown on the version page of a newer release that this user cannot install in `folder`:
+// the two ways out are the system's package manager and an administrator running vynupdate
+// with the control file's `address`.
+QString ReadOnlyFolderNote(const QString& folder, const QString& address);
 
 }  // namespace vyn

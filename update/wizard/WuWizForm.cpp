@@ -20,6 +20,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/RichText.h"
@@ -535,7 +536,9 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
-  ControlButton->setText(code == wrNoNewVersion ? StrExit : StrGetUpdate);
+  // A copy this user cannot update is told so here, before anything of the release is fetched.
+  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit
+                                                                          : StrGetUpdate);
   FitButtonWidth(ControlButton);
   ControlButton->setEnabled(true);
   ControlButton->setFocus();
@@ -660,27 +663,16 @@ void TWUWIZ::FilesButtonClick() {
 }
 
 bool TWUWIZ::FolderAllowsUpdate() {
-  const TAppFolderRights rights = Engine().AppFolderRights();
-  if (rights.Writable) return true;
-  if (rights.Elevator.empty()) {
-    QMessageBox box(QMessageBox::Information, windowTitle(), PackagedUpdateNote(),
-                    QMessageBox::Ok, this);
-    box.exec();
-    return false;
-  }
-  QMessageBox box(QMessageBox::Question, windowTitle(), ElevatedUpdateQuestion(),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.button(QMessageBox::Yes)->setText(YesText());
-  box.button(QMessageBox::No)->setText(NoText());
-  return box.exec() == QMessageBox::Yes;
+  TVudIvazoz& engine = Engine();
+  if (engine.AppFolderRights().Writable) return true;
+  QMessageBox box(QMessageBox::Information, windowTitle(),
+                  ReadOnlyFolderNote(Q(CurrentDir()), Q(engine.URL)), QMessageBox::Ok, this);
+  box.exec();
+  return false;
 }
 
 void TWUWIZ::DownloadFiles() {
   TVudIvazoz& engine = Engine();
-  if (!FolderAllowsUpdate()) {
-    UpdateDone();
-    return;
-  }
   FileLabel->clear();
   FileLabel->adjustSize();
   FileProgress->setValue(0);

@@ -152,8 +152,8 @@ private:
 
   void FitButtonWidth(QPushButton* Button);
   void DownloadFiles();
-  // Before anything is downloaded: a program folder this user cannot write is explained, and
-  // the download goes on only when the updater can be raised and the user agrees.
+  // A program folder this user cannot write is explained (the update comes from elsewhere):
+  // false then.
   bool FolderAllowsUpdate();
   void AutoRunPause();
   void FillComponentList(TFillVariant variant);
