@@ -54,7 +54,8 @@ protected:
   }
 
   TProcessResult Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{FStaging + "dezaziz.exe"};
+    std::vector<std::string> argv = FLauncher;
+    argv.push_back(FStaging + "dezaziz.exe");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return SpawnChild(argv, -1, FApp);
   }
@@ -116,6 +117,7 @@ protected:
   }
 
   TIsolatedEnvironment FEnvironment;
+  std::vector<std::string> FLauncher;  // words the updater is started through (setpriv, say)
   std::string FApp;      // the application's folder: the updater's current directory
   std::string FStaging;  // with its trailing '/'
   std::string FDocs;

@@ -1,0 +1,74 @@
+// Replacing files of other users: dezaziz.exe run by root, and by a second user through setpriv,
+// in folders and over files that belong to someone else.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "DezazizFixture.h"
+#include "SecondUser.h"
+#include "TestEnvironment.h"
+#include "platform/Folders.h"
+
+namespace vyn {
+namespace {
+
+using test::ReadFileText;
+using test::WriteFileText;
+
+struct TOwnership {
+  uid_t Owner;
+  gid_t Group;
+  mode_t Mode;
+  bool operator==(const TOwnership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TOwnership& o) {
+  return out << o.Owner << ":" << o.Group << " " << std::oct << o.Mode << std::dec;
+}
+
+TOwnership OwnershipOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+class RightsTest : public test::TDezazizFixture {
+protected:
+  void SetUp() override {
+    TDezazizFixture::SetUp();
+    if (const std::string why = test::SecondUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+  // The application's program: a set-user-id file of `owner`.
+  void InstallProgram(uid_t owner) {
+    WriteFileText(FApp + "/tool", "#!/bin/sh\necho old\n");
+    ASSERT_EQ(chown((FApp + "/tool").c_str(), owner, owner), 0);
+    ASSERT_EQ(chmod((FApp + "/tool").c_str(), 06755), 0);
+  }
+};
+
+TEST_F(RightsTest, RootKeepsTheOwnerOfAReplacedFile) {
+  InstallProgram(test::KSecondUser);
+  Stage("tool_NEW", "#!/bin/sh\necho new\n", 0600);
+  Apply({"tool_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(OwnershipOf(FApp + "/tool"),
+            (TOwnership{test::KSecondUser, test::KSecondGroup, 06755}));
+}
+
+TEST_F(RightsTest, AUserWhoCannotKeepTheOwnerDropsTheSetIdBits) {
+  test::GiveTestRootToSecondUser();
+  InstallProgram(0);
+  Stage("tool_NEW", "#!/bin/sh\necho new\n", 0600);
+  ASSERT_EQ(chown((FStaging + "tool_NEW").c_str(), test::KSecondUser, test::KSecondGroup), 0);
+  FLauncher = test::AsSecondUser({});
+  Apply({"tool_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(OwnershipOf(FApp + "/tool"), (TOwnership{test::KSecondUser, test::KSecondGroup, 0755}));
+  EXPECT_FALSE(FileExists(FApp + "/tool.dezaziz-old"));
+}
+
+}  // namespace
+}  // namespace vyn
