@@ -9,7 +9,7 @@
 #include "updater/ApplyJournal.h"
 #include "updater/HandoffFile.h"
 #include "updater/Rollback.h"
-#include "updater/StagingFolder.h"
+#include "updater/StagingLock.h"
 #include "updater/SyncFolder.h"
 
 namespace vyn {
@@ -47,11 +47,18 @@ int RunRecovery(const std::vector<std::string>& arguments) {
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments[0]));
   const TUpdaterLog log(PlaceLogFile(ReadHandoff().LogFileName), true);
   log.Write("UPD recover " + staging);
-  if (!IsTrustedStaging(staging)) {
+  const TStagingLock lock(staging, true, [&] {
+    log.WriteAlways("Upd waiting for the update running in " + staging);
+  });
+  if (!lock.Trusted()) {
     if (!ReadJournal(JournalFile(staging))) return 0;
     log.WriteAlways("Upd refused staging folder : " + arguments[0]);
     std::fprintf(stderr, "dezaziz.exe: %s is no private folder; its journal is not used\n",
                  arguments[0].c_str());
+    return 1;
+  }
+  if (!lock.Held()) {
+    std::fprintf(stderr, "dezaziz.exe: cannot lock %s\n", staging.c_str());
     return 1;
   }
   if (RecoverInterruptedApply(staging, log) != TRecovery::rcIncomplete) return 0;

@@ -16,7 +16,7 @@ enum class TRecovery {
 };
 
 // Settles the journal an apply left in `staging` (with its trailing '/'), a folder the
-// updater trusts.
+// updater trusts and holds the lock of.
 TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log);
 
 // dezaziz.exe --recover STAGING, `arguments` being the words after "--recover": recovers,

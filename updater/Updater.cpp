@@ -10,7 +10,7 @@
 #include "updater/HandoffFile.h"
 #include "updater/Recovery.h"
 #include "updater/Restart.h"
-#include "updater/StagingFolder.h"
+#include "updater/StagingLock.h"
 #include "updater/UpdaterArguments.h"
 #include "updater/UpdaterLog.h"
 
@@ -36,10 +36,15 @@ bool ApplyComponents(const TUpdaterArguments& arguments, const std::string& stag
 // A journal left by an interrupted apply is settled before anything else; its components are
 // then not applied again: the old version comes back, as after any failed apply.
 bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& staging,
-                      TApplyTransaction& transaction, const TUpdaterLog& log) {
-  if (!IsTrustedStaging(staging)) {
+                      const TStagingLock& lock, TApplyTransaction& transaction,
+                      const TUpdaterLog& log) {
+  if (!lock.Trusted()) {
     if (!arguments.Components.empty())
       log.Write("Upd refused staging folder : " + arguments.Staging);
+    return false;
+  }
+  if (!lock.Held()) {
+    log.WriteAlways("Upd cannot lock the staging folder : " + arguments.Staging);
     return false;
   }
   if (RecoverInterruptedApply(staging, log) != TRecovery::rcNothing) return false;
@@ -95,8 +100,13 @@ void RunUpdater(const std::vector<std::string>& words) {
             FormatLogTime(waitEnd, true) + " for application close");
 
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments->Staging));
+  // One updater at a time in a staging folder, to the end of its start check: another one's
+  // live journal is no interrupted apply.
+  const TStagingLock lock(staging, true, [&] {
+    log.WriteAlways("Upd waiting for the update running in " + staging);
+  });
   TApplyTransaction transaction(staging, log);
-  const bool applied = RecoverThenApply(*arguments, staging, transaction, log);
+  const bool applied = RecoverThenApply(*arguments, staging, lock, transaction, log);
 
   const bool restarts = arguments->RestartProgram != "null";
   if (applied && restarts && handoff.StartCheck > 0) {

@@ -309,6 +309,41 @@ TEST_F(RollbackTest, ANextStartRollsBackOnlyAnApplyThatDidNotFinish) {
   }
 }
 
+TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
+  WriteFileText(FApp + "/a.txt", "old a");
+  WriteFileText(FApp + "/b.txt", "old b");
+  Stage("a.txt_NEW", "new a");
+  Stage("b.txt_NEW", "new b");
+  // The first apply stays in the middle, its journal open, until the test says "go".
+  Stage("hold.exe", "#!/bin/sh\ntouch holding\nwhile [ ! -e go ]; do sleep 0.05; done\n", 0755);
+  const TProcessResult first = Start(ApplyArguments({"a.txt_NEW", "hold.exe"}));
+  ASSERT_TRUE(first.Started);
+  for (int i = 0; i < 3000 && !FileExists(FApp + "/holding"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(FileExists(FApp + "/holding"));
+  // Other programs see the staging folder locked.
+  EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 1);
+
+  const TProcessResult second = Start(ApplyArguments({"b.txt_NEW"}));
+  ASSERT_TRUE(second.Started);
+  const std::string waiting = "Upd waiting for the update running in " + FStaging;
+  for (int i = 0; i < 3000 && ReadFileText(Log()).find(waiting) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(ReadFileText(Log()).find(waiting), std::string::npos);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");  // the first one's file is left alone
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "old b");
+
+  WriteFileText(FApp + "/go", "");
+  int exitCode = -1;
+  ASSERT_TRUE(CollectChild(first.Pid, 60000, exitCode));
+  ASSERT_TRUE(CollectChild(second.Pid, 60000, exitCode));
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
+  EXPECT_FALSE(FileExists(Journal()));
+  EXPECT_EQ(ReadFileText(Log()).find("interrupted update found"), std::string::npos);
+  EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 0);
+}
+
 TEST_F(RollbackTest, RecoverRefusesWhatAJournalMayNotTouch) {
   const std::string root = fs::canonical(test::TestRoot()).string();
   WriteFileText(root + "/secret", "secret");
