@@ -70,5 +70,15 @@ TEST_F(RightsTest, AUserWhoCannotKeepTheOwnerDropsTheSetIdBits) {
   EXPECT_FALSE(FileExists(FApp + "/tool.dezaziz-old"));
 }
 
+TEST_F(RightsTest, RootUsesNoStagingFolderOfAnotherUser) {
+  // What the user stages, and the journal they could write, are not root's to apply.
+  Stage("a.txt_NEW", "planted");
+  ASSERT_EQ(chown(FStaging.c_str(), test::KSecondUser, test::KSecondGroup), 0);
+  Apply({"a.txt_NEW"});
+  EXPECT_FALSE(FileExists(FApp + "/a.txt"));
+  EXPECT_EQ(ComponentMessages(),
+            (std::vector<std::string>{"Upd refused staging folder : " + FStaging}));
+}
+
 }  // namespace
 }  // namespace vyn
