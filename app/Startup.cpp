@@ -11,6 +11,10 @@
 
 #include <unistd.h>
 
+#include "platform/PrivateTempDir.h"
+#include "updater/StartRecovery.h"
+#include "updater/UpdaterLog.h"
+
 namespace vyn {
 
 namespace {
@@ -35,6 +39,13 @@ void ApplyProxy() {
 }
 
 }  // namespace
+
+void RecoverInterruptedUpdate(char** argv) {
+  // The about box's engine stages its updates in the private temporary folder and logs to
+  // WUPDATE.LOG.
+  if (RecoverAtStart(PrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) == TRecovery::rcRolledBack)
+    RestartIfReplaced(argv);
+}
 
 void PrepareWebEngineEnvironment() {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -121,15 +121,20 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   return true;
 }
 
+void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FUsedUp.push_back(staged); }
+
 bool TApplyTransaction::Commit() {
-  if (!FJournal.Started()) return true;
-  for (const std::string& folder : FFolders) SyncFolder(folder);
-  if (!FJournal.MarkFinished()) {
-    FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
-    return false;
+  if (FJournal.Started()) {
+    for (const std::string& folder : FFolders) SyncFolder(folder);
+    if (!FJournal.MarkFinished()) {
+      FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+      return false;
+    }
+    RemoveBackups(FEntries);
+    if (!FJournal.Remove()) return false;
   }
-  RemoveBackups(FEntries);
-  return FJournal.Remove();
+  for (const std::string& staged : FUsedUp) unlink(staged.c_str());
+  return true;
 }
 
 bool TApplyTransaction::RollBack() {

@@ -27,6 +27,9 @@ public:
   bool Place(const std::string& target, const TWriter& write);
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
+  // A staged component that is used up once the apply is committed; until then it stays, so
+  // that an apply rolled back or interrupted can be made again whole.
+  void RemoveOnCommit(const std::string& staged);
 
   // Everything is applied: the journal says so, then the backups and the journal go. False
   // when the journal cannot say so; nothing is undone then.
@@ -43,6 +46,7 @@ private:
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
   std::set<std::string> FKept;                      // replaced files whose backup is made
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
+  std::vector<std::string> FUsedUp;  // staged components to remove once committed
 };
 
 }  // namespace vyn

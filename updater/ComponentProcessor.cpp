@@ -72,7 +72,7 @@ void TComponentProcessor::RunProgram(const std::string& name, const std::string&
   FLog.Write("Upd execute " + name + " " + target);
   RunAndWait({staged});
   Pause500();
-  unlink(staged.c_str());
+  FTransaction.RemoveOnCommit(staged);
 }
 
 bool TComponentProcessor::ExpandLZ(const std::string& name, const std::string& staged,

@@ -33,8 +33,8 @@ bool ApplyComponents(const TUpdaterArguments& arguments, const std::string& stag
   return true;
 }
 
-// A journal left by an interrupted apply is settled before anything else; its components are
-// then not applied again: the old version comes back, as after any failed apply.
+// A journal left by an interrupted apply is settled before anything else, then this apply
+// goes on from the version that is back in place.
 bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& staging,
                       const TStagingLock& lock, TApplyTransaction& transaction,
                       const TUpdaterLog& log) {
@@ -47,7 +47,7 @@ bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& sta
     log.WriteAlways("Upd cannot lock the staging folder : " + arguments.Staging);
     return false;
   }
-  if (RecoverInterruptedApply(staging, log) != TRecovery::rcNothing) return false;
+  if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) return false;
   return ApplyComponents(arguments, staging, transaction, log);
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "InterruptedApply.h"
 #include "SecondUser.h"
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
@@ -123,6 +124,25 @@ TEST_F(HandoffTest, AFolderThisUserCannotWriteIsNeverHandedOver) {
   EXPECT_TRUE(FileExists(staging + "prog_NEW"));
   EXPECT_EQ(ReadFileText(FApp + "/data.bin"), "old data");
   EXPECT_FALSE(FileExists(FApp + "/ran.txt"));
+}
+
+TEST_F(HandoffTest, AnApplyInterruptedEarlierIsRolledBackWhenVynupdateRuns) {
+  const std::string staging = Staging(geteuid());
+  ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+  test::LeaveInterruptedApply(staging, FApp, "data.bin", "extra.txt");
+  // Even a run that finds no release starts by putting the old version back.
+  const TRun run = test::RunVynupdateThrough({}, {"run", FServer.Url("/none.inf"), "--app-dir",
+                                                  FApp, "--yes"});
+  EXPECT_EQ(run.Exit, 2) << run.Err;
+  EXPECT_NE(run.Err.find("vynupdate: an interrupted update in " + staging + " was rolled back"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(ReadFileText(FApp + "/data.bin"), "old data");
+  EXPECT_FALSE(FileExists(FApp + "/extra.txt"));
+  EXPECT_FALSE(FileExists(FApp + "/data.bin.dezaziz-old"));
+  EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
+  EXPECT_NE(ReadFileText(DocumentsDir() + "/WUPDATE.LOG").find("Upd update rolled back"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -169,13 +169,15 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
     const bool unfinished =
         FileExists(Journal()) && journal.find("\nfinished\n") == std::string::npos;
     interrupted += unfinished;
-    // Both ways back: the same command line again, or --recover.
-    if (round % 2 == 0)
+    // Both ways on: --recover brings back the old version, and the same command line again
+    // settles the interrupted apply and then applies the whole update.
+    const bool again = round % 2 == 0;
+    if (again)
       Run(Arguments());
     else
       EXPECT_EQ(Recover(FStaging), 0);
     EXPECT_FALSE(FileExists(Journal()));
-    EXPECT_EQ(ReadTree(FApp), unfinished ? FOld : FNew);
+    EXPECT_EQ(ReadTree(FApp), unfinished && !again ? FOld : FNew);
   }
   // Most kills must land inside the apply, or the rounds prove nothing.
   EXPECT_GE(interrupted, 10);
@@ -218,6 +220,7 @@ TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestarts
     after.erase("ran.txt");
     EXPECT_EQ(after, before);
     EXPECT_FALSE(FileExists(Journal()));
+    EXPECT_TRUE(FileExists(FStaging + "c.cab"));  // still staged, for the apply to be made again
     const std::vector<std::string> messages = ComponentMessages();
     const auto failed = std::find(messages.begin(), messages.end(),
                                   "Upd failed to apply list.inf, rolling back");
@@ -282,14 +285,14 @@ TEST_F(RollbackTest, TheStartCheckBringsBackTheOldVersionWhenTheNewOneDies) {
   }
 }
 
-TEST_F(RollbackTest, ANextStartRollsBackOnlyAnApplyThatDidNotFinish) {
+TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
   const struct {
     const char* Name;
     std::string End;
-    std::string Expected;
+    std::string Settled;
   } cases[] = {
-      {"unfinished", "", "old"},
-      {"finished, its backups left", "finished\n", "new"},
+      {"unfinished", "", "Upd rollback restored " + FApp + "/a.txt"},
+      {"finished, its backups left", "finished\n", "Upd finished update settled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -303,9 +306,16 @@ TEST_F(RollbackTest, ANextStartRollsBackOnlyAnApplyThatDidNotFinish) {
                                  FApp + "/a.txt\n" + c.End);
     Stage("a.txt_NEW", "newer");
 
-    Apply({"a.txt_NEW"});  // not applied: the interrupted update is settled instead
-    EXPECT_EQ(ReadTree(FApp), (TTree{{"a.txt", c.Expected}}));
+    fs::remove(Log());
+    Apply({"a.txt_NEW"});
+    EXPECT_EQ(ReadTree(FApp), (TTree{{"a.txt", "newer"}}));
     EXPECT_FALSE(FileExists(Journal()));
+    // Settled first, then applied in the same run.
+    const std::vector<std::string> messages = ComponentMessages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 2),
+              (std::vector<std::string>{"Upd interrupted update found : " + Journal(),
+                                        c.Settled}));
   }
 }
 

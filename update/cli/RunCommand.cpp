@@ -13,6 +13,8 @@
 #include "update/cli/CliEngine.h"
 #include "update/cli/Commands.h"
 #include "update/cli/TerminalUserInterface.h"
+#include "update/log/LogFile.h"
+#include "updater/StartRecovery.h"
 
 namespace vyn::cli {
 
@@ -81,6 +83,19 @@ void EnterAppDir(const TCommandOptions& options) {
     throw std::runtime_error("cannot enter --app-dir " + options.AppDir);
 }
 
+// An update interrupted half-way in the staging folder is put back before this run starts.
+void RecoverInterruptedUpdate(TVudIvazoz& engine) {
+  const std::string staging = engine.WinTempDir();
+  switch (RecoverAtStart(staging, LogFilePath())) {
+    case TRecovery::rcRolledBack:
+      std::fprintf(stderr, "vynupdate: an interrupted update in %s was rolled back\n",
+                   staging.c_str());
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 int RunCommand(const TCommandOptions& options) {
@@ -106,6 +121,7 @@ int RunCommand(const TCommandOptions& options) {
   const bool initPath = options.AppDir.empty();
   try {
     EnterAppDir(options);
+    RecoverInterruptedUpdate(engine);
     if (options.Thread) {
       bool done = false;
       engine.OnThreadUpdateDone = [&done](TVudIvazoz&) { done = true; };
