@@ -121,6 +121,12 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   return true;
 }
 
+void TApplyTransaction::MarkApplied() {
+  if (!FJournal.Started()) return;
+  for (const std::string& folder : FFolders) SyncFolder(folder);
+  if (!FJournal.MarkApplied()) FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+}
+
 void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FUsedUp.push_back(staged); }
 
 bool TApplyTransaction::Commit() {

@@ -31,6 +31,9 @@ public:
   // that an apply rolled back or interrupted can be made again whole.
   void RemoveOnCommit(const std::string& staged);
 
+  // Every file is in place and the start check begins: an interruption from now on keeps
+  // them (the journal says so).
+  void MarkApplied();
   // Everything is applied: the journal says so, then the backups and the journal go. False
   // when the journal cannot say so; nothing is undone then.
   bool Commit();

@@ -26,7 +26,10 @@ TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog&
   for (const std::string& line : contents->Refused)
     log.WriteAlways("Upd journal entry refused : " + line);
   bool settled = contents->Refused.empty();
-  if (contents->Finished)
+  // An apply whose start check was cut short (the session ended, say) was complete: only the
+  // check itself undoes it.
+  const bool kept = contents->Finished || contents->CheckPending;
+  if (kept)
     RemoveBackups(contents->Entries);
   else
     settled = RollBackEntries(contents->Entries, log) && settled;
@@ -35,8 +38,10 @@ TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog&
     return TRecovery::rcIncomplete;
   }
   SyncFolder(FolderOf(journal));
-  log.WriteAlways(contents->Finished ? "Upd finished update settled" : "Upd update rolled back");
-  return contents->Finished ? TRecovery::rcFinished : TRecovery::rcRolledBack;
+  log.WriteAlways(contents->Finished       ? "Upd finished update settled"
+                  : contents->CheckPending ? "Upd update kept, its start check was interrupted"
+                                           : "Upd update rolled back");
+  return kept ? TRecovery::rcFinished : TRecovery::rcRolledBack;
 }
 
 int RunRecovery(const std::vector<std::string>& arguments) {

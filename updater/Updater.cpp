@@ -61,16 +61,26 @@ void Restart(const TUpdaterArguments& arguments, const TUpdaterLog& log) {
 }
 
 // The new version must keep running for the start check's seconds, or the old one comes back;
-// the backups stay until then.
+// the backups stay until then. A check cut short by the end of the session counts as passed:
+// the new version was never seen to fail.
 void RestartChecked(const TUpdaterArguments& arguments, int seconds,
                     TApplyTransaction& transaction, const TUpdaterLog& log) {
   log.Write("UPD restart " + arguments.RestartProgram + " " + arguments.RestartParameters);
+  transaction.MarkApplied();
   int status = -1;
-  if (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters, seconds,
-                                status)) {
-    log.Write("UPD start check passed");
-    Settle(transaction);
-    return;
+  switch (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters,
+                                    seconds, status)) {
+    case TStartCheck::scPassed:
+      log.Write("UPD start check passed");
+      Settle(transaction);
+      return;
+    case TStartCheck::scInterrupted:
+      log.WriteAlways("UPD start check interrupted by signal " + std::to_string(status) +
+                      ", the update is kept");
+      Settle(transaction);
+      return;
+    case TStartCheck::scFailed:
+      break;
   }
   log.WriteAlways("UPD start check failed : " + arguments.RestartProgram +
                   (status < 0 ? " did not start" : " ended with status " + std::to_string(status)) +

@@ -285,6 +285,47 @@ TEST_F(RollbackTest, TheStartCheckBringsBackTheOldVersionWhenTheNewOneDies) {
   }
 }
 
+TEST_F(RollbackTest, AStartCheckCutShortKeepsTheNewVersion) {
+  const std::string newVersion = "#!/bin/sh\necho $$ > new.pid\nexec sleep 60\n";
+  for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(FApp);
+    fs::create_directories(FApp);
+    fs::remove(Log());
+    WriteScript(FApp + "/prog", "echo $$ > old.pid\nexec sleep 60\n");
+    Stage("prog_NEW", newVersion, 0755);
+    SetHandoff("STARTCHECK=120\n");
+    const TProcessResult updater = Start(ApplyArguments({"prog_NEW"}, "L", FApp + "/prog"));
+    ASSERT_TRUE(updater.Started);
+    const pid_t program = StartedPid("new.pid");  // the check is under way
+    ASSERT_TRUE(Alive(program));
+    FStarted.push_back(program);
+    kill(updater.Pid, signal);  // a log-out, or worse
+    int exitCode = -1;
+    ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+
+    EXPECT_EQ(ReadFileText(FApp + "/prog"), newVersion);
+    if (signal != SIGKILL) {
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_FALSE(FileExists(Journal()));
+      EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
+      const std::vector<std::string> messages = ComponentMessages();
+      EXPECT_NE(std::find(messages.begin(), messages.end(),
+                          "UPD start check interrupted by signal " + std::to_string(signal) +
+                              ", the update is kept"),
+                messages.end());
+    }
+    // The next release's handoff finds nothing to undo, or an apply that was complete.
+    Stage("b.txt_NEW", "b");
+    Apply({"b.txt_NEW"});
+    EXPECT_EQ(ReadFileText(FApp + "/prog"), newVersion);
+    EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "b");
+    EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
+    EXPECT_FALSE(FileExists(FApp + "/old.pid"));
+    EXPECT_FALSE(FileExists(Journal()));
+  }
+}
+
 TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
   const struct {
     const char* Name;
