@@ -88,6 +88,10 @@ std::string IncomingName(const std::string& path) { return path + KIncomingSuffi
 
 std::string JournalFile(const std::string& staging) { return staging + "dezaziz.journal"; }
 
+std::string UnsettledJournalFile(const std::string& staging) {
+  return staging + "dezaziz.journal-unsettled";
+}
+
 bool IsAcceptableJournalPath(const std::string& path) {
   if (path.size() < 2 || path.size() >= PATH_MAX || path[0] != '/') return false;
   for (const unsigned char c : path)

@@ -32,6 +32,9 @@ std::string IncomingName(const std::string& path);
 
 // The journal of the staging folder `staging` (with its trailing '/').
 std::string JournalFile(const std::string& staging);
+// Where the journal of an earlier apply that could not be settled waits while a new apply
+// takes over from it.
+std::string UnsettledJournalFile(const std::string& staging);
 
 // What a journal entry may name: an absolute path of plain names (no empty, "." or ".."
 // segment, no control character), not itself a backup or an incoming file.

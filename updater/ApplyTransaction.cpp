@@ -59,7 +59,7 @@ bool KeepBackup(const std::string& path) {
 }  // namespace
 
 TApplyTransaction::TApplyTransaction(const std::string& staging, const TUpdaterLog& log)
-    : FLog(log), FJournal(JournalFile(staging)) {}
+    : FStaging(staging), FLog(log), FJournal(JournalFile(staging)) {}
 
 bool TApplyTransaction::Record(const TJournalEntry& entry) {
   if (!FJournal.Append(entry)) {
@@ -121,6 +121,24 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   return true;
 }
 
+bool TApplyTransaction::TakeOver() {
+  const std::string unsettled = UnsettledJournalFile(FStaging);
+  struct stat st {};
+  if (lstat(unsettled.c_str(), &st) == 0 ||
+      std::rename(FJournal.Path().c_str(), unsettled.c_str()) != 0 ||
+      !SyncFolder(FolderOf(unsettled)))
+    return false;
+  FUnsettled = unsettled;
+  return true;
+}
+
+void TApplyTransaction::GiveBackUnsettled() {
+  if (FUnsettled.empty()) return;
+  std::rename(FUnsettled.c_str(), FJournal.Path().c_str());
+  SyncFolder(FolderOf(FUnsettled));
+  FUnsettled.clear();
+}
+
 void TApplyTransaction::MarkApplied() {
   if (!FJournal.Started()) return;
   for (const std::string& folder : FFolders) SyncFolder(folder);
@@ -138,7 +156,12 @@ bool TApplyTransaction::Commit() {
     }
     RemoveBackups(FEntries);
     if (!FJournal.Remove()) return false;
+    if (!FUnsettled.empty() && unlink(FUnsettled.c_str()) == 0) {
+      FLog.WriteAlways("Upd the complete update took over from " + FUnsettled);
+      FUnsettled.clear();
+    }
   }
+  GiveBackUnsettled();
   for (const std::string& staged : FUsedUp) unlink(staged.c_str());
   return true;
 }
@@ -146,6 +169,7 @@ bool TApplyTransaction::Commit() {
 bool TApplyTransaction::RollBack() {
   if (RollBackEntries(FEntries, FLog) && FJournal.Remove()) {
     FLog.WriteAlways("Upd update rolled back");
+    GiveBackUnsettled();
     return true;
   }
   FLog.WriteAlways("Upd rollback incomplete, journal kept : " + FJournal.Path());

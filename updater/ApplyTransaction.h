@@ -21,6 +21,8 @@ public:
 
   // The journal lies in `staging` (with its trailing '/'); it is written from the first Place.
   TApplyTransaction(const std::string& staging, const TUpdaterLog& log);
+  TApplyTransaction(const TApplyTransaction&) = delete;
+  TApplyTransaction& operator=(const TApplyTransaction&) = delete;
 
   // Puts the file `write` makes in place of `target` (relative to the current folder, in a
   // folder that exists). False, with `target` as it was, when any step fails.
@@ -31,6 +33,10 @@ public:
   // that an apply rolled back or interrupted can be made again whole.
   void RemoveOnCommit(const std::string& staged);
 
+  // The journal of an earlier apply that could not be settled is set aside: this apply takes
+  // over from it once committed whole, and it is back when this apply is rolled back or
+  // places nothing. False when it cannot be set aside.
+  bool TakeOver();
   // Every file is in place and the start check begins: an interruption from now on keeps
   // them (the journal says so).
   void MarkApplied();
@@ -42,7 +48,9 @@ public:
 
 private:
   bool Record(const TJournalEntry& entry);
+  void GiveBackUnsettled();
 
+  std::string FStaging;  // with its trailing '/'
   const TUpdaterLog& FLog;
   TJournalWriter FJournal;
   std::vector<TJournalEntry> FEntries;
@@ -50,6 +58,7 @@ private:
   std::set<std::string> FKept;                      // replaced files whose backup is made
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
   std::vector<std::string> FUsedUp;  // staged components to remove once committed
+  std::string FUnsettled;            // the journal set aside by TakeOver; "" when none
 };
 
 }  // namespace vyn

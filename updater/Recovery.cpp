@@ -1,5 +1,6 @@
 #include "updater/Recovery.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,8 +15,14 @@
 
 namespace vyn {
 
-TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log) {
-  const std::string journal = JournalFile(staging);
+namespace {
+
+bool IsPresent(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+TRecovery SettleJournal(const std::string& journal, const TUpdaterLog& log) {
   const std::optional<TJournalContents> contents = ReadJournal(journal);
   if (!contents) return TRecovery::rcNothing;
   log.WriteAlways("Upd interrupted update found : " + journal);
@@ -42,6 +49,29 @@ TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog&
                   : contents->CheckPending ? "Upd update kept, its start check was interrupted"
                                            : "Upd update rolled back");
   return kept ? TRecovery::rcFinished : TRecovery::rcRolledBack;
+}
+
+}  // namespace
+
+TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log) {
+  const std::string journal = JournalFile(staging);
+  const std::string unsettled = UnsettledJournalFile(staging);
+  // An apply that took over from a journal that could not be settled was interrupted too.
+  bool takingOver = IsPresent(unsettled);
+  if (takingOver && !IsPresent(journal)) {
+    takingOver = false;
+    if (std::rename(unsettled.c_str(), journal.c_str()) != 0) return TRecovery::rcIncomplete;
+  }
+  const TRecovery result = SettleJournal(journal, log);
+  if (!takingOver || result == TRecovery::rcIncomplete) return result;
+  if (result == TRecovery::rcFinished) {
+    unlink(unsettled.c_str());
+    log.WriteAlways("Upd the complete update took over from " + unsettled);
+    return result;
+  }
+  // Rolled back: the unsettled journal is as it was before the apply that took over.
+  if (std::rename(unsettled.c_str(), journal.c_str()) != 0) return TRecovery::rcIncomplete;
+  return SettleJournal(journal, log);
 }
 
 int RunRecovery(const std::vector<std::string>& arguments) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/Folders.h"
+#include "updater/ApplyJournal.h"
 #include "updater/StagingLock.h"
 #include "updater/UpdaterLog.h"
 
@@ -14,6 +15,13 @@ TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath)
   if (!lock.Trusted()) return TRecovery::rcNothing;
   if (!lock.Held()) return TRecovery::rcBusy;
   return RecoverInterruptedApply(IncludeTrailingSlash(staging), TUpdaterLog(logPath, true));
+}
+
+bool HasUnsettledApply(const std::string& staging) {
+  const TStagingLock lock(staging, false);
+  const std::string folder = IncludeTrailingSlash(staging);
+  return lock.Held() &&
+         (FileExists(JournalFile(folder)) || FileExists(UnsettledJournalFile(folder)));
 }
 
 void RestartIfReplaced(char** argv) {

@@ -13,6 +13,10 @@ namespace vyn {
 // `logPath`. rcBusy, touching nothing, while an updater is at work there.
 TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath);
 
+// An earlier apply in `staging` left a journal that could not be settled, and no updater is
+// at work there: some files may be new and others old until a complete update takes over.
+bool HasUnsettledApply(const std::string& staging);
+
 // A rollback may have put the program's old file back while this process runs the new one:
 // then the old file is started in its place, with the same arguments. Returns when the file
 // is still the one running (or cannot be started).

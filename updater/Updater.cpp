@@ -47,7 +47,13 @@ bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& sta
     log.WriteAlways("Upd cannot lock the staging folder : " + arguments.Staging);
     return false;
   }
-  if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) return false;
+  // A journal that cannot be settled would stop every later update: a complete apply takes
+  // over from it.
+  if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) {
+    if (!transaction.TakeOver()) return false;
+    log.WriteAlways("Upd an earlier update could not be settled; this one takes over from it "
+                    "once applied whole");
+  }
   return ApplyComponents(arguments, staging, transaction, log);
 }
 

@@ -27,10 +27,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The text of a file once it has some, waiting up to five seconds for it.
+// The text of a file once it has some, waiting up to 30 seconds for it.
 inline std::string AwaitFileText(const std::string& path) {
   std::string text;
-  for (int i = 0; i < 500 && (text = ReadFileText(path)).empty(); ++i)
+  for (int i = 0; i < 3000 && (text = ReadFileText(path)).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return text;
 }

@@ -145,5 +145,24 @@ TEST_F(HandoffTest, AnApplyInterruptedEarlierIsRolledBackWhenVynupdateRuns) {
             std::string::npos);
 }
 
+TEST_F(HandoffTest, AnApplyThatCannotBeSettledIsSaidThenACompleteUpdateTakesOver) {
+  const std::string staging = Staging(geteuid());
+  ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+  // The backup of the replaced file is gone: nothing can bring the old one back.
+  test::LeaveInterruptedApply(staging, FApp, "data.bin", "extra.txt");
+  fs::remove(FApp + "/data.bin.dezaziz-old");
+  const TRun run = Update();
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find("vynupdate: an interrupted update in " + staging +
+                         " could not be rolled back wholly (see " + DocumentsDir() +
+                         "/WUPDATE.LOG); a complete update takes over from it"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(AwaitText(FApp + "/data.bin", "new data"), "new data");
+  EXPECT_TRUE(AwaitEnd(staging + "dezaziz.exe"));
+  EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
+  EXPECT_FALSE(FileExists(staging + "dezaziz.journal-unsettled"));
+}
+
 }  // namespace
 }  // namespace vyn

@@ -67,7 +67,21 @@ protected:
     for (pid_t pid : FStarted)
       if (Alive(pid)) kill(pid, SIGKILL);
   }
-  std::vector<pid_t> FStarted;  // restarted programs still to end
+  // hold.exe: a program component that keeps the apply in the middle, its journal open, until
+  // the test writes "go"; HeldBy() is its pid once it runs.
+  void StageHold() {
+    Stage("hold.exe",
+          "#!/bin/sh\necho $$ > holding.tmp\nmv holding.tmp holding\n"
+          "while [ ! -e go ]; do sleep 0.05; done\n",
+          0755);
+  }
+  pid_t HeldBy() {
+    const pid_t pid = StartedPid("holding");
+    if (pid > 0) FStarted.push_back(pid);
+    return pid;
+  }
+
+  std::vector<pid_t> FStarted;  // started programs still to end
 };
 
 // 50 files: 30 suffixed copies through a component list, 20 in a cabinet, 6 of them new ones
@@ -326,6 +340,59 @@ TEST_F(RollbackTest, AStartCheckCutShortKeepsTheNewVersion) {
   }
 }
 
+// A journal whose replaced file is gone with its backup: nothing can bring the old one back.
+class UnsettledJournalTest : public RollbackTest {
+protected:
+  void SetUp() override {
+    RollbackTest::SetUp();
+    WriteFileText(FApp + "/a.txt", "mixed");
+    FUnsettled = "dezaziz journal 1\nreplaced 1 " + FApp + "/a.txt\n";
+    WriteFileText(Journal(), FUnsettled);
+    Stage("a.txt_NEW", "new a");
+    Stage("b.txt_NEW", "new b");
+  }
+  std::string FUnsettled;
+};
+
+TEST_F(UnsettledJournalTest, ItIsSaidAndACompleteApplyTakesOver) {
+  Apply({"a.txt_NEW", "b.txt_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
+  EXPECT_FALSE(FileExists(Journal()));
+  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+  const std::vector<std::string> messages = ComponentMessages();
+  for (const std::string& said :
+       {"Upd rollback incomplete, journal kept : " + Journal(),
+        std::string("Upd an earlier update could not be settled; this one takes over from it "
+                    "once applied whole"),
+        "Upd the complete update took over from " + FStaging + "dezaziz.journal-unsettled"})
+    EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end()) << said;
+}
+
+TEST_F(UnsettledJournalTest, AnApplyThatDoesNotCompleteLeavesItAsItWas) {
+  // One that fails, and one killed half-way and recovered.
+  Apply({"a.txt_NEW", "../b.txt_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
+  EXPECT_EQ(ReadFileText(Journal()), FUnsettled);
+  EXPECT_EQ(Recover(FStaging), 1);
+
+  StageHold();
+  const TProcessResult updater = Start(ApplyArguments({"a.txt_NEW", "hold.exe"}));
+  ASSERT_TRUE(updater.Started);
+  const pid_t hold = HeldBy();
+  ASSERT_GT(hold, 0);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  kill(updater.Pid, SIGKILL);
+  kill(hold, SIGKILL);
+  int exitCode = -1;
+  ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+
+  EXPECT_EQ(Recover(FStaging), 1);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
+  EXPECT_EQ(ReadFileText(Journal()), FUnsettled);
+  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+}
+
 TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
   const struct {
     const char* Name;
@@ -366,12 +433,10 @@ TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
   Stage("a.txt_NEW", "new a");
   Stage("b.txt_NEW", "new b");
   // The first apply stays in the middle, its journal open, until the test says "go".
-  Stage("hold.exe", "#!/bin/sh\ntouch holding\nwhile [ ! -e go ]; do sleep 0.05; done\n", 0755);
+  StageHold();
   const TProcessResult first = Start(ApplyArguments({"a.txt_NEW", "hold.exe"}));
   ASSERT_TRUE(first.Started);
-  for (int i = 0; i < 3000 && !FileExists(FApp + "/holding"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(FileExists(FApp + "/holding"));
+  ASSERT_GT(HeldBy(), 0);
   // Other programs see the staging folder locked.
   EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 1);
 

@@ -91,6 +91,12 @@ void RecoverInterruptedUpdate(TVudIvazoz& engine) {
       std::fprintf(stderr, "vynupdate: an interrupted update in %s was rolled back\n",
                    staging.c_str());
       break;
+    case TRecovery::rcIncomplete:
+      std::fprintf(stderr,
+                   "vynupdate: an interrupted update in %s could not be rolled back wholly (see "
+                   "%s); a complete update takes over from it\n",
+                   staging.c_str(), LogFilePath().c_str());
+      break;
     default:
       break;
   }

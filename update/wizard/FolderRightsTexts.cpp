@@ -13,4 +13,13 @@ QString ReadOnlyFolderNote(const QString& folder, const QString& address) {
       .arg(folder, address);
 }
 
+QString UnsettledUpdateNote(const QString& log) {
+  return QStringLiteral(
+             "Une mise à jour précédente a été interrompue et n'a pas pu être défaite "
+             "entièrement : le programme mêle peut-être des fichiers anciens et nouveaux (détails "
+             "dans le journal %1).\n\n"
+             "Une mise à jour complète les remplacera tous.")
+      .arg(log);
+}
+
 }  // namespace vyn

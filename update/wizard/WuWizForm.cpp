@@ -26,11 +26,13 @@
 #include "update/actions/RichText.h"
 #include "update/actions/StringList.h"
 #include "update/control/DateTime.h"
+#include "update/log/LogFile.h"
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
+#include "updater/StartRecovery.h"
 
 namespace vyn {
 
@@ -536,6 +538,7 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
+  SayWhenAnUpdateIsUnsettled();
   // A copy this user cannot update is told so here, before anything of the release is fetched.
   ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit
                                                                           : StrGetUpdate);
@@ -669,6 +672,13 @@ bool TWUWIZ::FolderAllowsUpdate() {
                   ReadOnlyFolderNote(Q(CurrentDir()), Q(engine.URL)), QMessageBox::Ok, this);
   box.exec();
   return false;
+}
+
+void TWUWIZ::SayWhenAnUpdateIsUnsettled() {
+  if (!HasUnsettledApply(Engine().WinTempDir())) return;
+  QMessageBox box(QMessageBox::Warning, windowTitle(), UnsettledUpdateNote(Q(LogFilePath())),
+                  QMessageBox::Ok, this);
+  box.exec();
 }
 
 void TWUWIZ::DownloadFiles() {

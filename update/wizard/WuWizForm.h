@@ -155,6 +155,8 @@ private:
   // A program folder this user cannot write is explained (the update comes from elsewhere):
   // false then.
   bool FolderAllowsUpdate();
+  // An earlier update that could not be undone wholly is told (a complete one takes over).
+  void SayWhenAnUpdateIsUnsettled();
   void AutoRunPause();
   void FillComponentList(TFillVariant variant);
   void ShowPage(QWidget* page);

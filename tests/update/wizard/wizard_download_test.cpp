@@ -18,6 +18,7 @@
 
 #include "WizardHarness.h"
 #include "platform/Folders.h"
+#include "update/log/LogFile.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/WizardLanguage.h"
 
@@ -28,6 +29,7 @@ namespace {
 using test::ReadFileText;
 using test::TestRoot;
 using test::TWizardCase;
+using test::WriteFileText;
 
 // Holds a server's answer back until the test lets it go on.
 class TGate {
@@ -249,6 +251,30 @@ private slots:
     QCOMPARE(ReadFileText(c.Target + "a.bin"), std::string("A"));
     QCOMPARE(c.Engine.StartCount, 1);
     QVERIFY(c.Restarts.empty());
+  }
+
+  void AnUpdateThatCouldNotBeUndoneIsToldOnTheVersionPage() {
+    TWizardCase c;
+    // The journal of an interrupted apply whose replaced file cannot come back.
+    WriteFileText(c.Engine.WinTempDir() + "dezaziz.journal",
+                  "dezaziz journal 1\nreplaced 1 " + TestRoot() + "/gone.txt\n");
+    c.Control("[update]\nunconditional=1\n");
+    QString shownOn;
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&c] { c.Click("StartButton"); });
+    c.Script.Then("unsettled message", c.MessageShown(), [&] {
+      shownOn = c.Page();
+      c.AnswerMessage();
+    });
+    QString button;
+    c.Script.Then("version page", c.OnPage("TabSheet2", "ControlButton"), [&] {
+      button = c.Form()->ControlButton->text();
+      c.Wizard.CloseWizard();
+    });
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(shownOn, QStringLiteral("TabSheet2"));
+    QCOMPARE(c.Messages, QStringList{UnsettledUpdateNote(QString::fromStdString(LogFilePath()))});
+    QCOMPARE(button, QStringLiteral("Get update"));  // a complete update takes over
   }
 
   void AFolderThisUserCannotWriteIsExplainedOnTheVersionPage() {
