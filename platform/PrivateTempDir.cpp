@@ -34,4 +34,25 @@ std::string PrivateTempDir() {
   return made;
 }
 
+std::vector<std::string> PrivateProgramDirs() {
+  std::vector<std::string> bases;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') bases.push_back(runtime);
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cache && cache[0] == '/')
+    bases.push_back(cache);
+  else if (home && home[0] == '/')
+    bases.push_back(std::string(home) + "/.cache");
+  std::vector<std::string> folders;
+  for (const std::string& base : bases) {
+    const std::string folder = base + "/vynupdate";
+    if (!ForceDirectories(base) || (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
+        !IsPrivateFolder(folder))
+      continue;
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
 }  // namespace vyn

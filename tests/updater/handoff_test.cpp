@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "InterruptedApply.h"
+#include "NoexecMount.h"
 #include "SecondUser.h"
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
@@ -162,6 +164,52 @@ TEST_F(HandoffTest, AnApplyThatCannotBeSettledIsSaidThenACompleteUpdateTakesOver
   EXPECT_TRUE(AwaitEnd(staging + "dezaziz.exe"));
   EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
   EXPECT_FALSE(FileExists(staging + "dezaziz.journal-unsettled"));
+}
+
+// The system's temporary folder mounted noexec: the staging folder cannot run the updater.
+class NoexecTempTest : public HandoffTest {
+protected:
+  void SetUp() override {
+    HandoffTest::SetUp();
+    const std::string root = fs::canonical(test::TestRoot()).string();
+    FMounts.emplace_back(root + "/noexec-tmp");
+    if (!FMounts.back().Error().empty()) GTEST_SKIP() << FMounts.back().Error();
+    setenv("TMPDIR", (root + "/noexec-tmp").c_str(), 1);
+    FRuntime = root + "/runtime";
+    fs::create_directories(FRuntime);
+    chmod(FRuntime.c_str(), 0700);
+  }
+  std::list<test::TNoexecMount> FMounts;
+  std::string FRuntime;
+};
+
+TEST_F(NoexecTempTest, TheUpdaterRunsFromTheRuntimeFolder) {
+  setenv("XDG_RUNTIME_DIR", FRuntime.c_str(), 1);
+  const TRun run = Update();
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find("the updater takes over"), std::string::npos) << run.Err;
+  EXPECT_EQ(AwaitText(FApp + "/data.bin", "new data"), "new data");
+  EXPECT_TRUE(FileExists(FRuntime + "/vynupdate/dezaziz.exe"));
+  EXPECT_TRUE(FileExists(FRuntime + "/vynupdate/patcher.exe"));
+  EXPECT_TRUE(AwaitEnd(FRuntime + "/vynupdate/dezaziz.exe"));
+}
+
+TEST_F(NoexecTempTest, WhenNoFolderRunsItTheProgramStaysAndSaysSo) {
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string cache = fs::canonical(test::TestRoot()).string() + "/noexec-cache";
+  FMounts.emplace_back(cache);
+  ASSERT_EQ(FMounts.back().Error(), "");
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const TRun run = Update();
+  EXPECT_EQ(run.Exit, 2) << run.Err;
+  EXPECT_NE(run.Err.find("[950] Failed to spawn updater process : the updater cannot be started "
+                         "from " + Staging(geteuid()) + " (Permission denied) nor from a folder "
+                         "of this user's where programs may run"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("the updater takes over"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFileText(FApp + "/data.bin"), "old data");
+  EXPECT_TRUE(FileExists(Staging(geteuid()) + "data.bin_NEW"));  // staged for a later run
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
 #include "update/files/UpdaterCommandLine.h"
+#include "update/files/UpdaterStart.h"
 #include "update/log/Messages.h"
 
 namespace vyn {
@@ -78,9 +80,17 @@ void TVudIvazoz::DoRestart() {
   FAppParam = handoff.AppParam;
   LogStatus(958, commandLine, 0, 0);
 
-  std::vector<std::string> argv{WinTempDir() + "dezaziz.exe"};
-  for (std::string& word : SplitCommandLine(commandLine)) argv.push_back(std::move(word));
-  StartProcess(argv, false);
+  const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine));
+  if (!started.Started) {
+    // Without an updater nothing would apply the components: the application stays.
+    const std::string reason = "the updater cannot be started from " + WinTempDir() + " (" +
+                               std::strerror(started.Error) +
+                               ") nor from a folder of this user's where programs may run";
+    LogStatus(950, reason, 1, started.Error);
+    UserInterface().MessageBox(FormatMessage(950, reason), "", TMessageKind::mkError,
+                               TMessageButtons::mbOK);
+    return;
+  }
   if (OnAppDoClose)
     OnAppDoClose(*this);
   else
