@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/FileDescriptor.h"
+#include "updater/ComponentKind.h"
 #include "updater/Rollback.h"
 #include "updater/SyncFolder.h"
 
@@ -74,6 +75,13 @@ bool TApplyTransaction::Record(const TJournalEntry& entry) {
 bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   const std::optional<std::string> path = ResolvedTarget(target);
   if (!path) return false;
+  // A staging folder that is the target folder too still keeps the updater's files its own.
+  char staging[PATH_MAX];
+  if (realpath(FStaging.c_str(), staging) && FolderOf(*path) == staging &&
+      IsUpdaterFileName(std::filesystem::path(*path).filename().string())) {
+    FLog.Write("Upd refused component : " + *path);
+    return false;
+  }
   struct stat old {};
   const bool replacing = lstat(path->c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return false;

@@ -31,7 +31,8 @@ private:
                   const std::string& target);
   bool PlaceExtracted(const std::string& scratch, const std::string& target);
   void RunProgram(const std::string& name, const std::string& staged, const std::string& target);
-  bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& target);
+  bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& staging,
+                const std::string& target);
 
   const TUpdaterLog& FLog;
   TApplyTransaction& FTransaction;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -266,6 +267,45 @@ TEST_F(DezazizTest, AnLZFileFromTheStagingFolderReplacesARunnableProgram) {
             (std::vector<std::string>{"Upd lzexpand prog.ex_ " + FApp + "/",
                                       "Upd lzexpand dest. filename prog.exe",
                                       "Upd lzexpand plain.dat " + FApp + "/"}));
+}
+
+TEST_F(DezazizTest, ADamagedLZComponentOrOneOfTheUpdatersOwnNamesFailsTheApply) {
+  const std::string packed = PackSzdd(test::SampleData(100000, 5), 't');
+  // A cabinet holding a file of the journal's name, for a list that targets the staging folder.
+  const std::string source = fs::canonical(test::TestRoot()).string() + "/cab";
+  test::WriteTree(source, {{"dezaziz.journal", "dezaziz journal 1\n"}}, 0);
+  ASSERT_TRUE(test::MakeCabinet(FStaging + "j.cab", source, {"dezaziz.journal"}, true));
+  const struct {
+    std::string Component;
+    std::string Data;  // staged as it is
+    std::string Refusal;
+  } cases[] = {
+      {"b.da_", packed.substr(0, packed.size() / 2), "Upd lzexpand failed : b.da_"},
+      // Expanded beside the journal, it would have taken the journal's place.
+      {"dezaziz.journa_",
+       PackSzdd("dezaziz journal 1\ncreated " + FApp + "/a.txt\n", 'l'),
+       "Upd refused component : dezaziz.journa_"},
+      {"dezaziz.journal_NEW", "dezaziz journal 1\n", "Upd refused component : dezaziz.journal_NEW"},
+      {"DEZAZIZ.EXE", "#!/bin/sh\ntouch ran\n", "Upd refused component : DEZAZIZ.EXE"},
+      {"to-staging.inf", "[FILES]\nCOUNT=1\nFILE1=j.cab\nTARGET1=" + FStaging + "\n",
+       "Upd refused component : " + FStaging + "dezaziz.journal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Component);
+    WriteFileText(FApp + "/a.txt", "old a");
+    Stage("a.txt_NEW", "new a");
+    Stage(c.Component, c.Data, 0755);
+    const std::vector<std::string> messages = ApplyLogged({"a.txt_NEW", c.Component});
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.Refusal), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Upd failed to apply " + c.Component + ", rolling back"),
+              messages.end());
+    EXPECT_EQ(messages.back(), "Upd update rolled back");
+    EXPECT_EQ(test::Listing(FApp), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "old a");
+    EXPECT_FALSE(FileExists(Journal()));
+    fs::remove(FStaging + c.Component);
+  }
 }
 
 TEST_F(DezazizTest, AProgramToRunRunsInTheApplicationsFolderAndGoes) {
