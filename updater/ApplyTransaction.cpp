@@ -44,17 +44,25 @@ bool SyncFile(const std::string& path) {
   return fd.Get() >= 0 && fsync(fd.Get()) == 0;
 }
 
-// Keeps the old file under its backup name as a second name of the same file, so the target
-// never disappears. Where hard links are not to be had, the old file is renamed instead: the
-// journal still knows where it is.
-bool KeepBackup(const std::string& path) {
+// Puts `incoming` in place of `path`, keeping the old file under its backup name, so that the
+// target is the whole old file or the whole new one at every moment. The old file gets a second
+// name by a hard link; where a link is refused (another user's file under protected hard links,
+// a file system without them), the two files are swapped in one step and the old one then
+// renamed to its backup name. Only where the file system refuses the swap too is the old file
+// renamed away before the new one comes in. The journal knows every name the old file can have.
+bool PutInPlaceKeeping(const std::string& path, const std::string& incoming) {
   const std::string backup = BackupName(path);
   struct stat st {};
   if (lstat(backup.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(backup.c_str()) != 0))
     return false;
-  if (link(path.c_str(), backup.c_str()) != 0 && std::rename(path.c_str(), backup.c_str()) != 0)
-    return false;
-  return SyncFolder(FolderOf(path));
+  const std::string folder = FolderOf(path);
+  if (link(path.c_str(), backup.c_str()) == 0)
+    return SyncFolder(folder) && std::rename(incoming.c_str(), path.c_str()) == 0;
+  if (renameat2(AT_FDCWD, incoming.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+    return std::rename(incoming.c_str(), backup.c_str()) == 0 && SyncFolder(folder);
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return std::rename(path.c_str(), backup.c_str()) == 0 && SyncFolder(folder) &&
+         std::rename(incoming.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -97,8 +105,8 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   if (lstat(incoming.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(incoming.c_str()) != 0))
     return false;
   const bool ok = write(incoming) && SyncFile(incoming) &&
-                  (!keep || (KeepBackup(*path) && FKept.insert(*path).second)) &&
-                  std::rename(incoming.c_str(), path->c_str()) == 0;
+                  (keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
+                        : std::rename(incoming.c_str(), path->c_str()) == 0);
   if (!ok) unlink(incoming.c_str());
   FFolders.insert(FolderOf(*path));
   return ok;

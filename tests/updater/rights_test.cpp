@@ -70,6 +70,38 @@ TEST_F(RightsTest, AUserWhoCannotKeepTheOwnerDropsTheSetIdBits) {
   EXPECT_FALSE(FileExists(FApp + "/tool.dezaziz-old"));
 }
 
+TEST_F(RightsTest, AFileThatCannotBeLinkedNeverGoesMissing) {
+  // The kernel refuses a user a hard link to another user's file they cannot write.
+  if (ReadFileText("/proc/sys/fs/protected_hardlinks") != "1\n")
+    GTEST_SKIP() << "fs.protected_hardlinks is off: every link is allowed";
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
+  test::GiveTestRootToSecondUser();
+  WriteFileText(FApp + "/prog", "old");
+  ASSERT_EQ(chown((FApp + "/prog").c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod((FApp + "/prog").c_str(), 0644), 0);
+  Stage("prog_NEW", "new");
+  ASSERT_EQ(chown((FStaging + "prog_NEW").c_str(), test::KSecondUser, test::KSecondGroup), 0);
+  // Every rename the updater makes returns a third of a second late, so that a moment without
+  // the file is long enough to be seen.
+  FLauncher = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+               "-e", "trace=rename,renameat,renameat2",
+               "-e", "inject=rename,renameat,renameat2:delay_exit=300000"};
+  for (const std::string& word : test::AsSecondUser({})) FLauncher.push_back(word);
+
+  const TProcessResult updater = Start(ApplyArguments({"prog_NEW"}, "X"));
+  ASSERT_TRUE(updater.Started);
+  int missing = 0;
+  int exitCode = -1;
+  while (!CollectChild(updater.Pid, 1, exitCode)) {
+    struct stat st {};
+    if (lstat((FApp + "/prog").c_str(), &st) != 0) ++missing;
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(ReadFileText(FApp + "/prog"), "new");
+  EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
+  EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-new"));
+}
+
 TEST_F(RightsTest, RootUsesNoStagingFolderOfAnotherUser) {
   // What the user stages, and the journal they could write, are not root's to apply.
   Stage("a.txt_NEW", "planted");

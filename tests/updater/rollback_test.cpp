@@ -460,6 +460,19 @@ TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
   EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 0);
 }
 
+TEST_F(RollbackTest, RecoverFindsTheOldFileWhereASwapLeftIt) {
+  // Killed between swapping the new file in and renaming the old one to its backup name.
+  WriteFileText(FApp + "/prog.dezaziz-new", "old");
+  struct stat old {};
+  ASSERT_EQ(stat((FApp + "/prog.dezaziz-new").c_str(), &old), 0);
+  WriteFileText(FApp + "/prog", "new");
+  WriteFileText(Journal(), "dezaziz journal 1\nreplaced " + std::to_string(old.st_ino) + " " +
+                               FApp + "/prog\n");
+  EXPECT_EQ(Recover(FStaging), 0);
+  EXPECT_EQ(ReadTree(FApp), (TTree{{"prog", "old"}}));
+  EXPECT_FALSE(FileExists(Journal()));
+}
+
 TEST_F(RollbackTest, RecoverRefusesWhatAJournalMayNotTouch) {
   const std::string root = fs::canonical(test::TestRoot()).string();
   WriteFileText(root + "/secret", "secret");
