@@ -43,10 +43,13 @@ protected:
     WriteFileText(plain, "notes, notes, notes");
     ASSERT_TRUE(test::MakeSzdd(plain, test::TestRoot() + "/notes.tx_", 't'));
     FServer.Serve("/f/notes.tx_", ReadFileText(test::TestRoot() + "/notes.tx_"));
-    FServer.Server().set_logger([this](const httplib::Request& request, const httplib::Response&) {
-      std::lock_guard<std::mutex> guard(FLock);
-      FRequested.push_back(request.path);
-    });
+    // Recorded before the answer goes out: a logger runs after the client may have it.
+    FServer.Server().set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response&) {
+          std::lock_guard<std::mutex> guard(FLock);
+          FRequested.push_back(request.path);
+          return httplib::Server::HandlerResponse::Unhandled;
+        });
     FServer.Start();
 
     FEngine.SetUserInterface(&FUi);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,13 +131,31 @@ protected:
   std::vector<std::string> Arguments() const {
     return ApplyArguments({"files.inf", "more.cab"}, "X");
   }
-  // Starts the apply and waits for the journal to appear; false when it never does.
-  bool StartApply(TProcessResult& started) {
+  // The lines of the journal of a whole apply before it is marked finished: its first line,
+  // then one per file and one per folder the apply makes.
+  size_t JournalLines() const {
+    size_t lines = 1;
+    for (const auto& [name, data] : FNew) lines += data != "/" || FOld.count(name) == 0;
+    return lines;
+  }
+  // Starts the apply and waits until its journal has `lines` lines, so that what the apply has
+  // done, not the time it took, chooses the moment; false when that never comes.
+  bool StartApply(TProcessResult& started, size_t lines) {
     started = Start(Arguments());
-    const auto deadline = TClock::now() + std::chrono::seconds(10);
-    while (started.Started && !FileExists(Journal()) && TClock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return started.Started && FileExists(Journal());
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
+    const auto written = [this] {
+      const std::string text = ReadFileText(Journal());
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+    while (started.Started && written() < lines && !Ended(started.Pid) && TClock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return started.Started && written() >= lines;
+  }
+  // The child has ended; it is left for CollectChild.
+  static bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
   }
 
   std::string FWork = fs::canonical(test::TestRoot()).string() + "/work/";
@@ -145,13 +164,10 @@ protected:
 
 TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTheOld) {
   Prepare();
-  TProcessResult started;
-  ASSERT_TRUE(StartApply(started));
-  const auto begin = TClock::now();
+  TProcessResult started = Start(Arguments());
+  ASSERT_TRUE(started.Started);
   int exitCode = -1;
   ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
-  const auto window =
-      std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - begin).count();
   EXPECT_EQ(ReadTree(FApp), FNew);
   EXPECT_EQ(Recover(FStaging), 0);  // a finished update is never rolled back
   EXPECT_EQ(ReadTree(FApp), FNew);
@@ -163,9 +179,11 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Prepare();
-    ASSERT_TRUE(StartApply(started));
-    std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, window)(random)));
+    // Killed once the apply has announced its k-th step, anywhere from its first file to its
+    // last, however fast or slow the machine is.
+    const size_t lines = std::uniform_int_distribution<size_t>(2, JournalLines())(random);
+    SCOPED_TRACE("after journal line " + std::to_string(lines));
+    ASSERT_TRUE(StartApply(started, lines));
     kill(started.Pid, SIGKILL);
     ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
 
