@@ -42,8 +42,10 @@ void ApplyProxy() {
 
 void RecoverInterruptedUpdate(char** argv) {
   // The about box's engine stages its updates in the private temporary folder and logs to
-  // WUPDATE.LOG.
-  if (RecoverAtStart(PrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) == TRecovery::rcRolledBack)
+  // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
+  // long as the process that made it.
+  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) ==
+      TRecovery::rcRolledBack)
     RestartIfReplaced(argv);
 }
 

@@ -17,8 +17,12 @@ bool IsPrivateFolder(const std::string& folder) {
          (st.st_mode & 077) == 0 && (st.st_mode & S_IRWXU) == S_IRWXU;
 }
 
+std::string UsualPrivateTempDir() {
+  return SystemTempDir() + "/vynupdate-" + std::to_string(geteuid());
+}
+
 std::string PrivateTempDir() {
-  const std::string base = SystemTempDir() + "/vynupdate-" + std::to_string(geteuid());
+  const std::string base = UsualPrivateTempDir();
   if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return "";
   if (IsPrivateFolder(base)) return base;
 

@@ -13,6 +13,9 @@ namespace vyn {
 // calls. "" when neither can be had.
 std::string PrivateTempDir();
 
+// The usual name of that folder, "$TMPDIR/vynupdate-<uid>", whether or not it exists.
+std::string UsualPrivateTempDir();
+
 // True when `folder` is a real folder (not a link) owned by this user and closed to others.
 bool IsPrivateFolder(const std::string& folder);
 

@@ -41,15 +41,18 @@ protected:
       CollectChild(FBrowser, 60000, status);
     }
   }
-  // Starts the browser copy with an address and waits until the journal is gone.
+  // Starts the browser copy with an address and waits until the log says it rolled back.
   bool StartAndAwaitRecovery(const std::string& argument) {
     const TProcessResult started = SpawnChild({FApp + "/vynWebBrowser", argument}, -1, FApp);
     FBrowser = started.Pid;
+    const auto rolledBack = [] {
+      return ReadFileText(DocumentsDir() + "/WUPDATE.LOG").find("Upd update rolled back") !=
+             std::string::npos;
+    };
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (started.Started && FileExists(FStaging + "dezaziz.journal") &&
-           std::chrono::steady_clock::now() < deadline)
+    while (started.Started && !rolledBack() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
-    return started.Started && !FileExists(FStaging + "dezaziz.journal");
+    return started.Started && rolledBack();
   }
 
   test::TIsolatedEnvironment FEnvironment;
@@ -65,8 +68,7 @@ TEST_F(StartRecoveryTest, TheBrowserPutsTheOldVersionBackBeforeAnythingElse) {
   EXPECT_EQ(ReadFileText(FApp + "/page.html"), "old page");
   EXPECT_FALSE(FileExists(FApp + "/extra.txt"));
   EXPECT_FALSE(FileExists(FApp + "/page.html.dezaziz-old"));
-  EXPECT_NE(ReadFileText(DocumentsDir() + "/WUPDATE.LOG").find("Upd update rolled back"),
-            std::string::npos);
+  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal"));
 }
 
 TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace) {
