@@ -281,8 +281,8 @@ public:
   // Hands over to the updater, which replaces the application's components once it has ended
   // and starts it again (update/files/).
   virtual void DoRestart();
-  // Whether this user can write the application folder (the current folder), and how the
-  // updater is raised when not (update/files/). Asked before the download and the handoff.
+  // Whether this user can write the application folder (the current folder) (update/files/).
+  // Asked on the wizard's version page and before the handoff.
   virtual TAppFolderRights AppFolderRights() const;
   // Transfer layer (update/transfer/)
   virtual int StartConnection();

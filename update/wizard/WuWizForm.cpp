@@ -20,11 +20,13 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/RichText.h"
 #include "update/actions/StringList.h"
 #include "update/control/DateTime.h"
+#include "update/log/LogFile.h"
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
@@ -32,6 +34,7 @@
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
+#include "updater/StartRecovery.h"
 
 namespace vyn {
 
@@ -564,7 +567,10 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
-  ControlButton->setText(code == wrNoNewVersion ? StrExit : StrGetUpdate);
+  SayWhenAnUpdateIsUnsettled();
+  // A copy this user cannot update is told so here, before anything of the release is fetched.
+  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit
+                                                                          : StrGetUpdate);
   FitButtonWidth(ControlButton);
   ControlButton->setEnabled(true);
   ControlButton->setFocus();
@@ -689,27 +695,23 @@ void TWUWIZ::FilesButtonClick() {
 }
 
 bool TWUWIZ::FolderAllowsUpdate() {
-  const TAppFolderRights rights = Engine().AppFolderRights();
-  if (rights.Writable) return true;
-  if (rights.Elevator.empty()) {
-    QMessageBox box(QMessageBox::Information, windowTitle(), PackagedUpdateNote(),
-                    QMessageBox::Ok, this);
-    box.exec();
-    return false;
-  }
-  QMessageBox box(QMessageBox::Question, windowTitle(), ElevatedUpdateQuestion(),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.button(QMessageBox::Yes)->setText(YesText());
-  box.button(QMessageBox::No)->setText(NoText());
-  return box.exec() == QMessageBox::Yes;
+  TVudIvazoz& engine = Engine();
+  if (engine.AppFolderRights().Writable) return true;
+  QMessageBox box(QMessageBox::Information, windowTitle(),
+                  ReadOnlyFolderNote(Q(CurrentDir()), Q(engine.URL)), QMessageBox::Ok, this);
+  box.exec();
+  return false;
+}
+
+void TWUWIZ::SayWhenAnUpdateIsUnsettled() {
+  if (!HasUnsettledApply(Engine().WinTempDir())) return;
+  QMessageBox box(QMessageBox::Warning, windowTitle(), UnsettledUpdateNote(Q(LogFilePath())),
+                  QMessageBox::Ok, this);
+  box.exec();
 }
 
 void TWUWIZ::DownloadFiles() {
   TVudIvazoz& engine = Engine();
-  if (!FolderAllowsUpdate()) {
-    UpdateDone();
-    return;
-  }
   FileLabel->clear();
   FileLabel->adjustSize();
   FileProgress->setValue(0);

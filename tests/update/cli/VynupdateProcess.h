@@ -20,5 +20,8 @@ std::string Quote(const std::string& s);
 // `input`; `caFile` names a certificate to trust (VYN_CA_FILE).
 TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile = "",
                   const std::string& input = "");
+// The same, started through the words of `launcher` (setpriv and its options, say).
+TRun RunVynupdateThrough(const std::vector<std::string>& launcher,
+                         const std::vector<std::string>& args);
 
 }  // namespace vyn::test
