@@ -561,7 +561,9 @@ TEST_F(RollbackTest, ACommittedApplyRemovesTheFilesStagedForIt) {
     const std::vector<std::string> staged = {"a.txt_NEW", "b.txt_NEW", "list.inf", "bad.txt_NEW"};
     for (const std::string& name : staged) Stage(name, name);
     Stage("list.inf", "[FILES]\nCOUNT=1\nFILE1=b.txt_NEW\nTARGET1={APP}\n");
-    Stage("c.txt", "c expanded");
+    // mscompress garbles inputs of a few bytes: the text is long enough to come back whole.
+    const std::string expanded = "c, expanded from its LZ component";
+    Stage("c.txt", expanded);
     ASSERT_TRUE(test::MakeSzdd(FStaging + "c.txt", FStaging + "c.tx_", 't'));
     fs::remove(FStaging + "c.txt");
     std::vector<std::string> components = {"a.txt_NEW", "list.inf", "c.tx_"};
@@ -570,7 +572,7 @@ TEST_F(RollbackTest, ACommittedApplyRemovesTheFilesStagedForIt) {
     Run(ApplyArguments(components));
 
     EXPECT_EQ(ReadFileText(FApp + "/a.txt"), rolledBack ? "" : "a.txt_NEW");
-    EXPECT_EQ(ReadFileText(FApp + "/c.txt"), rolledBack ? "" : "c expanded");
+    EXPECT_EQ(ReadFileText(FApp + "/c.txt"), rolledBack ? "" : expanded);
     EXPECT_TRUE(FileExists(FStaging + "dezaziz.exe"));
     for (const std::string& name : {"a.txt_NEW", "b.txt_NEW", "list.inf", "c.tx_"})
       EXPECT_EQ(FileExists(FStaging + name), rolledBack) << name;
