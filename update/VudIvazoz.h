@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "update/UserInterface.h"
+#include "update/log/Messages.h"
 #include "update/files/AppFolderRights.h"
 #include "update/files/FileList.h"
 

@@ -144,11 +144,11 @@ TEST_F(ActionsTest, ActionsRunInOrderAndTheQuestionComesLast) {
   EXPECT_EQ(FUi.Calls, (Lines{"MessageBox:first\rsecond", "HTMLDialog:" + ExeDir() + "\\page.html",
                               "MessageBox:Go on?"}));
   EXPECT_EQ(order, (Lines{"before:one \"two words\"", "custom:hello:42"}));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{934, 935, 942, 936}));
-  EXPECT_EQ(FEngine.FindMessage(934)->Status, 3);
-  EXPECT_EQ(FEngine.FindMessage(935)->Status, 7);
-  EXPECT_EQ(FEngine.FindMessage(942)->Status, 3);
-  EXPECT_EQ(FEngine.FindMessage(936)->Status, 3);
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgFoundMessage, msgFoundHtmlDialog, msgFoundShowUrl, msgFoundQuery}));
+  EXPECT_EQ(FEngine.FindMessage(msgFoundMessage)->Status, 3);
+  EXPECT_EQ(FEngine.FindMessage(msgFoundHtmlDialog)->Status, 7);
+  EXPECT_EQ(FEngine.FindMessage(msgFoundShowUrl)->Status, 3);
+  EXPECT_EQ(FEngine.FindMessage(msgFoundQuery)->Status, 3);
   EXPECT_EQ(RecordedArguments(program), (Lines{"one", "two words", "added"}));
   EXPECT_EQ(Opened(), (Lines{"http://127.0.0.1/news"}));
 }
@@ -248,7 +248,7 @@ TEST_F(ActionsTest, WhatsNewComesFromTheLanguageSection) {
 
   EXPECT_EQ(FEngine.GetWhatsNew(), (Lines{"Nouveaut\xC3\xA9s", "ligne 2"}));
   EXPECT_EQ(announced, (Lines{"0:" + FServer.Url("/fr.txt") + ":" + FServer.Url("/fr.txt")}));
-  EXPECT_EQ(FEngine.FindMessage(937)->Status, 12);
+  EXPECT_EQ(FEngine.FindMessage(msgFoundWhatsNew)->Status, 12);
   EXPECT_FALSE(FileExists(FEngine.WinTempDir() + "fr.txt"));
 
   // The handler may send the fetch elsewhere.
@@ -272,8 +272,8 @@ TEST_F(ActionsTest, LicenceStreamKeepsItsBytes) {
   };
   EXPECT_EQ(FEngine.GetEULAStream(), std::optional<std::string>(licence));
   EXPECT_FALSE(announced);
-  EXPECT_EQ(FEngine.FindMessage(939)->Status, 13);
-  EXPECT_FALSE(FEngine.HasMessage(937));
+  EXPECT_EQ(FEngine.FindMessage(msgFoundLicense)->Status, 13);
+  EXPECT_FALSE(FEngine.HasMessage(msgFoundWhatsNew));
 }
 
 TEST_F(ActionsTest, TextsThatCannotBeHadAreNone) {
@@ -328,7 +328,7 @@ TEST_F(ActionsTest, WhatsNewHandlerDecidesPlainTextAlone) {
     EXPECT_EQ(seen, (Lines{"one", "tw\xC3\xB6"}));
   }
   EXPECT_EQ(FUi.CountCalls("WhatsNew"), 0);
-  EXPECT_FALSE(FEngine.HasMessage(938));
+  EXPECT_FALSE(FEngine.HasMessage(msgWhatsNewNotAccepted));
 }
 
 TEST_F(ActionsTest, RichWhatsNewIsShownWithoutTheHandler) {
@@ -342,7 +342,7 @@ TEST_F(ActionsTest, RichWhatsNewIsShownWithoutTheHandler) {
   EXPECT_FALSE(called);
   EXPECT_EQ(FUi.Calls, (Lines{std::string("WhatsNew:Nouveau:rich:") + KRich}));
   EXPECT_EQ(FUi.Buttons, "Oui|Non");
-  EXPECT_EQ(FEngine.FindMessage(938)->Status, 14);
+  EXPECT_EQ(FEngine.FindMessage(msgWhatsNewNotAccepted)->Status, 14);
 }
 
 TEST_F(ActionsTest, WhatsNewDialogDefaults) {
@@ -444,9 +444,9 @@ TEST_F(UpdateActionsTest, VetoedPostGoesOnWithTheRest) {
   EXPECT_EQ(FEngine.URLGet(), "http://127.0.0.1/next.inf");
   EXPECT_EQ(after, "--done");
   EXPECT_EQ(RecordedArguments(FAfter), (Lines{"--done"}));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{941, 948}));
-  EXPECT_EQ(FEngine.FindMessage(941)->Status, 3);
-  EXPECT_EQ(FEngine.FindMessage(948)->Status, 3);
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgFoundRedirection, msgControlFileDone}));
+  EXPECT_EQ(FEngine.FindMessage(msgFoundRedirection)->Status, 3);
+  EXPECT_EQ(FEngine.FindMessage(msgControlFileDone)->Status, 3);
 }
 
 TEST_F(UpdateActionsTest, RefusedPostResultStopsEverythingAfter) {

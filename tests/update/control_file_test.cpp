@@ -32,8 +32,8 @@ TEST_F(ControlFileTest, FetchedIntoTheStagingFolder) {
   EXPECT_EQ(Fetch("[update]\ndescr=x\n"), wrOK);
   EXPECT_EQ(Engine.ControlFileName(), Engine.WinTempDir() + "update.inf");
   EXPECT_EQ(test::ReadFileText(Engine.ControlFileName()), "[update]\ndescr=x\n");
-  ASSERT_TRUE(Engine.FindMessage(926));
-  EXPECT_EQ(Engine.FindMessage(926)->Status, 3);
+  ASSERT_TRUE(Engine.FindMessage(msgControlFileFound));
+  EXPECT_EQ(Engine.FindMessage(msgControlFileFound)->Status, 3);
   EXPECT_EQ(Engine.AppParam(), " ");  // an empty parameter list becomes one space
   EXPECT_FALSE(Engine.AppClose());
 }
@@ -43,7 +43,7 @@ TEST_F(ControlFileTest, NoAddressOrNoFile) {
   EXPECT_EQ(Engine.GetControlFile(), wrNoControlFile);
   Engine.URL = test::TestRoot() + "/missing.inf";
   EXPECT_EQ(Engine.GetControlFile(), wrNoControlFile);
-  const test::TStatusRecord* m = Engine.FindMessage(925);
+  const test::TStatusRecord* m = Engine.FindMessage(msgControlFileNotFound);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Text, "Update control file not found");
   EXPECT_EQ(m->Status, 2);
@@ -56,7 +56,7 @@ TEST_F(ControlFileTest, SignatureIsCaseSensitiveAndApplicationIsStillRead) {
   const std::string app = "[application]\nappupdate=1\nappname={WIN}\\bin\\app\nsilentrestart=1\n";
   EXPECT_EQ(Fetch("[update]\nsignature=VudIvazoz\n" + app), wrOK);
   EXPECT_EQ(Fetch("[update]\nsignature=vudivazoz\n" + app), wrBadSignature);
-  const test::TStatusRecord* m = Engine.FindMessage(927);
+  const test::TStatusRecord* m = Engine.FindMessage(msgInvalidSignature);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Status, 11);
   EXPECT_EQ(m->Error, 4);
@@ -165,8 +165,8 @@ TEST(ControlFileHttpTest, ServerErrorMeansNoControlFile) {
   engine.URL = server.Url("/missing.inf");
   ASSERT_EQ(engine.StartConnection(), wrOK);
   EXPECT_EQ(engine.GetControlFile(), wrNoControlFile);
-  EXPECT_TRUE(engine.HasMessage(916));
-  EXPECT_TRUE(engine.HasMessage(925));
+  EXPECT_TRUE(engine.HasMessage(msgHttpStatus));
+  EXPECT_TRUE(engine.HasMessage(msgControlFileNotFound));
   engine.StopConnection();
 }
 

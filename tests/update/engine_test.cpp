@@ -80,7 +80,7 @@ TEST(EngineErrorTest, ReportsTheThreadsLastError) {
   SetLastSystemError(7, "Couldn't connect to server");
   e.Error();
   ASSERT_EQ(e.Messages.size(), 1u);
-  EXPECT_EQ(e.Messages[0].Id, 976);
+  EXPECT_EQ(e.Messages[0].Id, msgSystemError);
   EXPECT_EQ(e.Messages[0].Text, "System error : Couldn't connect to server");
   EXPECT_EQ(e.Messages[0].Status, 1);
   EXPECT_EQ(e.Messages[0].Error, 7);

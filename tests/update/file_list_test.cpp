@@ -50,7 +50,7 @@ TEST_F(FileListTest, EveryKeyOfAFileSectionAndTheDefaults) {
                  "date=01/02/2030\ntime=10:11\ndescr=First file\ncompressed=1\nfilesize=500\n"
                  "mandatory=1\npreselect=0\nhidden=1\n"),
             2);
-  EXPECT_EQ(FEngine.MessageIds(), std::vector<int>{943});
+  EXPECT_EQ(FEngine.MessageIds(), std::vector<int>{msgFoundFileUpdate});
   ASSERT_EQ(FEngine.FileList().Count(), 2);
   const TFileDescription& f = FEngine.FileList().Items(0);
   EXPECT_EQ(f.URL, "http://h/" + ExeDir() + ".bin");  // addresses keep their separators
@@ -88,10 +88,10 @@ TEST_F(FileListTest, CountsThatAnnounceNoFileOrFarTooMany) {
   } cases[] = {
       {"[update]\n", 0, {}},
       {"[files]\ncount=0\n", 0, {}},
-      {"[files]\ncount=10000\n", 10000, {943}},
-      {"[files]\ncount=10001\n", 0, {979}},
-      {"[files]\ncount=-1\n", 0, {979}},
-      {"[files]\ncount=2147483647\n", 0, {979}},
+      {"[files]\ncount=10000\n", 10000, {msgFoundFileUpdate}},
+      {"[files]\ncount=10001\n", 0, {msgFileCountOutOfRange}},
+      {"[files]\ncount=-1\n", 0, {msgFileCountOutOfRange}},
+      {"[files]\ncount=2147483647\n", 0, {msgFileCountOutOfRange}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -103,7 +103,7 @@ TEST_F(FileListTest, CountsThatAnnounceNoFileOrFarTooMany) {
   }
   FEngine.Messages.clear();
   Read("[files]\ncount=-1\n");
-  EXPECT_EQ(FEngine.FindMessage(979)->Text, "File count out of range : -1 (0 to 10000)");
+  EXPECT_EQ(FEngine.FindMessage(msgFileCountOutOfRange)->Text, "File count out of range : -1 (0 to 10000)");
 }
 
 TEST_F(FileListTest, SizesOfTheWholeListAndOfWhatCameBeforeTheActiveFile) {
@@ -145,8 +145,8 @@ TEST_F(FileListTest, InstalledFilesThatAreCurrentAreDropped) {
   EXPECT_EQ(FEngine.ProcessFileDetails(), 0);
   EXPECT_EQ(Urls(), (std::vector<std::string>{"http://h/changed.dat", "http://h/newer.dat",
                                               "http://h/gone.dat", "http://h/plain.dat"}));
-  EXPECT_EQ(Count(971), 6);
-  EXPECT_EQ(Count(930), 1);  // the checksum-equal file; the dated one goes without a word
+  EXPECT_EQ(Count(msgProcessingFile), 6);
+  EXPECT_EQ(Count(msgNoNewVersion), 1);  // the checksum-equal file; the dated one goes without a word
   ASSERT_GE(FEngine.Messages.size(), 2u);
   EXPECT_EQ(FEngine.Messages[0].Text,
             "Processing file : http://h/a/same.dat[" + same + ",nv=,nd=,ns=0,nc=" + sum + "]");

@@ -130,7 +130,7 @@ TEST_F(FileUpdates, AFailedDownloadIsReportedAndTheNextOneStillFetched) {
   FEngine.SetProgressForm(true);
   EXPECT_EQ(FEngine.GetFileUpdates(), -1);
   EXPECT_FALSE(FEngine.AppClose());
-  const test::TStatusRecord* failure = FEngine.FindMessage(946);
+  const test::TStatusRecord* failure = FEngine.FindMessage(msgCannotDownload);
   ASSERT_NE(failure, nullptr);
   EXPECT_EQ(failure->Text, "Cannot download update file : " + missing);
   EXPECT_EQ(failure->Status, 2);

@@ -25,27 +25,27 @@ using LogStatusTest = FreshLogFolder;
 using LogFileTest = FreshLogFolder;
 
 TEST(MessageTableTest, TextsAndFormatting) {
-  EXPECT_EQ(FormatMessage(926, "ignored"), "Update control file found");
-  EXPECT_EQ(FormatMessage(915, "a.zip"), "Download : a.zip");
-  EXPECT_EQ(FormatMessage(968, "x"), "Start update : x ---------------------------");
-  EXPECT_EQ(FormatMessage(909, "x"), "Download update file : ");
-  EXPECT_EQ(FormatMessage(978, ""), "Downloading...");
+  EXPECT_EQ(FormatMessage(msgControlFileFound, "ignored"), "Update control file found");
+  EXPECT_EQ(FormatMessage(msgDownload, "a.zip"), "Download : a.zip");
+  EXPECT_EQ(FormatMessage(msgStartUpdate, "x"), "Start update : x ---------------------------");
+  EXPECT_EQ(FormatMessage(msgDownloadUpdateFile, "x"), "Download update file : ");
+  EXPECT_EQ(FormatMessage(msgDownloadingTitle, ""), "Downloading...");
   for (int id : {907, 908, 992, 0, -1}) EXPECT_EQ(FormatMessage(id, "x"), "") << id;
   for (int id = 909; id <= 991; ++id) EXPECT_FALSE(MessageText(id).empty()) << id;
   // Each reason for refusing an update has its own text, apart from the invalid signature's.
-  std::set<std::string> refusals{MessageText(927)};
+  std::set<std::string> refusals{MessageText(msgInvalidSignature)};
   for (int id = 980; id <= 991; ++id) refusals.insert(MessageText(id));
   EXPECT_EQ(refusals.size(), 13u);
-  EXPECT_EQ(FormatMessage(981, "14948F895E7FB7C9"),
+  EXPECT_EQ(FormatMessage(msgUnknownKey, "14948F895E7FB7C9"),
             "Update control file signed by an unknown key : 14948F895E7FB7C9");
 }
 
 TEST_F(LogStatusTest, LineFormatInTheDocumentsFolder) {
   TVudIvazoz engine;
   engine.Logging = true;
-  engine.LogStatus(926, "", 3, 0);
-  engine.LogStatus(930, "with an argument", 4, 0);
-  engine.LogStatus(908, "http://x/y", 20, 10);
+  engine.LogStatus(msgControlFileFound, "", 3, 0);
+  engine.LogStatus(msgNoNewVersion, "with an argument", 4, 0);
+  engine.LogStatus(msgSizeMismatch, "http://x/y", 20, 10);
   const std::string log = test::ReadFileText(DocumentsDir() + "/WUPDATE.LOG");
   const std::regex line(
       R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d : \[926\] Update control file found \(Status:3\) \(Error:0\)\r\n)"
@@ -64,9 +64,9 @@ TEST_F(LogStatusTest, OnStatusWithoutLogging) {
   engine.OnNumberedStatus = [&](TVudIvazoz&, int id, const std::string&, int, int) {
     numbered = id;
   };
-  engine.LogStatus(917, "http://host/f", 2, 1);
+  engine.LogStatus(msgFileNotFound, "http://host/f", 2, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{"File not found : http://host/f|2|1"}));
-  EXPECT_EQ(numbered, 917);
+  EXPECT_EQ(numbered, msgFileNotFound);
   EXPECT_FALSE(FileExists(DocumentsDir() + "/WUPDATE.LOG"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(LogStatusTest, PasswordsNeverReachTheLogOrTheHandlers) {
   engine.Logging = true;
   std::string seen;
   engine.OnStatus = [&](TVudIvazoz&, const std::string& text, int, int) { seen = text; };
-  engine.LogStatus(915, "http://proxyuser:s3cret@host/file.zip", 3, 0);
+  engine.LogStatus(msgDownload, "http://proxyuser:s3cret@host/file.zip", 3, 0);
   EXPECT_EQ(seen, "Download : http://proxyuser:***@host/file.zip");
   engine.AddToLog("Unable to rename file ftp://u:pw@h/a to /tmp/a");
   const std::string log = test::ReadFileText(DocumentsDir() + "/WUPDATE.LOG");
@@ -136,7 +136,7 @@ TEST_F(LogFileTest, UnwritableLogLosesTheLineQuietly) {
   engine.Logging = true;
   int seen = 0;
   engine.OnStatus = [&](TVudIvazoz&, const std::string&, int, int) { ++seen; };
-  engine.LogStatus(926, "", 3, 0);
+  engine.LogStatus(msgControlFileFound, "", 3, 0);
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(test::ReadFileText(blocker), "x");
 }
@@ -147,7 +147,7 @@ TEST_F(LogFileTest, TheLastNameSetByAnyEngineWins) {
   first.SetLogFileName(test::TestRoot() + "/first.log");
   second.SetLogFileName(test::TestRoot() + "/second.log");
   first.Logging = true;
-  first.LogStatus(926, "", 3, 0);
+  first.LogStatus(msgControlFileFound, "", 3, 0);
   EXPECT_FALSE(FileExists(test::TestRoot() + "/first.log"));
   EXPECT_TRUE(FileExists(test::TestRoot() + "/second.log"));
   EXPECT_EQ(first.LogFileName(), test::TestRoot() + "/first.log");

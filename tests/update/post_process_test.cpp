@@ -206,7 +206,7 @@ TEST_F(PostProcess, CabinetsAreExtractedIntoTheirTarget) {
   EXPECT_EQ(ReadFileText(FTarget + "docs/a.txt"), "alpha");
   EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "beta");
   EXPECT_FALSE(fs::exists(FStaging + "pack.cab"));
-  EXPECT_FALSE(FEngine.HasMessage(947));
+  EXPECT_FALSE(FEngine.HasMessage(msgCabinetError));
 
   Reset();
   FEngine.KeepIntermediateFiles = true;
@@ -251,7 +251,7 @@ TEST_F(PostProcess, AHostileCabinetWritesNothingOutsideItsTarget) {
     ASSERT_TRUE(test::PatchBytes(FStaging + "evil.cab", std::string(c.Stored) + '\0',
                                  std::string(c.Hostile) + '\0'));
     FEngine.PostProcessDownload("evil.cab", FStaging, FTarget, true, "");
-    ExpectMessage(947, "Error decompressing CAB file : " + FStaging + "evil.cab", 8, 0);
+    ExpectMessage(msgCabinetError, "Error decompressing CAB file : " + FStaging + "evil.cab", 8, 0);
     EXPECT_FALSE(fs::exists(test::TestRoot() + "/evil"));
     EXPECT_FALSE(fs::exists("/etc/x"));
     EXPECT_TRUE(fs::exists(FStaging + "evil.cab"));
@@ -278,7 +278,7 @@ TEST_F(PostProcess, APatchRunsTheToolOnThePatchAndTheInstalledFile) {
                                     ? "patcher.exe -v " + FStaging + "fix.pat \"" + installed +
                                           "\" >> WUPDATE.LOG"
                                     : "patcher.exe " + FStaging + "fix.pat \"" + installed + "\"";
-    ExpectMessage(18, "Exec: " + command, 18, 0);
+    ExpectMessage(msgExec, "Exec: " + command, 18, 0);
     EXPECT_EQ(ReadFileText(FApp + "WUPDATE.LOG"),
               logging ? "earlier line\npatcher output\n" : "earlier line\n");
     EXPECT_FALSE(fs::exists(FStaging + "fix.pat"));
@@ -306,7 +306,7 @@ TEST_F(PostProcess, APatchThatMayNotRunIsLeftAlone) {
   FEngine.PostProcessDownload("fix.PAT", FStaging, FTarget, false,
                               FTarget + "a\" >> \"/tmp/planted");
   EXPECT_FALSE(Recorded());
-  EXPECT_FALSE(FEngine.HasMessage(18));
+  EXPECT_FALSE(FEngine.HasMessage(msgExec));
   EXPECT_FALSE(fs::exists("/tmp/planted"));
 }
 
@@ -329,7 +329,7 @@ TEST_F(PostProcess, ExecAndWaitReportsHowTheProgramEnded) {
   WriteProgram(FApp + "tool", "#!/bin/sh\nsleep 0.3\nexit \"$1\"\n");
   FEngine.Logging = true;
   EXPECT_TRUE(FEngine.ExecAndWait("tool 0", false, false, "", ""));
-  ExpectMessage(18, "Exec: tool 0", 18, 0);
+  ExpectMessage(msgExec, "Exec: tool 0", 18, 0);
   EXPECT_NE(ReadFileText(LogFilePath()).find("] Exec: tool 0 (Status:18) (Error:0)\r\n"),
             std::string::npos);
   EXPECT_GE(FUi.PendingEventsCalls, 3);  // the user interface kept being served meanwhile

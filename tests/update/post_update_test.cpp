@@ -69,7 +69,7 @@ TEST(PostUpdateTest, ServerThatCannotBeReached) {
   engine.PostUpdateInfo.PostResult = "kept";
   engine.DoPostUpdateInfo();
   ASSERT_EQ(engine.Messages.size(), 1u);
-  EXPECT_EQ(engine.Messages[0].Id, 951);
+  EXPECT_EQ(engine.Messages[0].Id, msgPostConnectFailed);
   EXPECT_EQ(engine.Messages[0].Text, "Cannot connect to server for post");
   EXPECT_EQ(engine.Messages[0].Status, 16);
   EXPECT_EQ(engine.Messages[0].Error, 5);
@@ -91,13 +91,13 @@ TEST(PostUpdateTest, ResourceThatCannotBeRequested) {
     std::string Action;
     int Expected;
   } cases[] = {
-      {live, "/a b.php", 952},
-      {live, "/report.php\r\nX-Injected: 1", 952},
-      {live, std::string("/report.php\0/other", 18), 952},
-      {live, "/report\x7F.php", 952},
-      {closed, "/a b.php", 951},  // the connection is tried first
-      {live + "/other", "report.php", 951},  // not a host name
-      {"user:pw@" + live, "report.php", 951},
+      {live, "/a b.php", msgPostResourceFailed},
+      {live, "/report.php\r\nX-Injected: 1", msgPostResourceFailed},
+      {live, std::string("/report.php\0/other", 18), msgPostResourceFailed},
+      {live, "/report\x7F.php", msgPostResourceFailed},
+      {closed, "/a b.php", msgPostConnectFailed},  // the connection is tried first
+      {live + "/other", "report.php", msgPostConnectFailed},  // not a host name
+      {"user:pw@" + live, "report.php", msgPostConnectFailed},
   };
   for (const auto& c : cases) {
     test::TEngineProbe engine;
@@ -107,7 +107,7 @@ TEST(PostUpdateTest, ResourceThatCannotBeRequested) {
     engine.DoPostUpdateInfo();
     EXPECT_EQ(engine.MessageIds(), std::vector<int>{c.Expected}) << c.Server << c.Action;
     EXPECT_EQ(engine.PostUpdateInfo.PostResult, "kept") << c.Server << c.Action;
-    if (c.Expected == 952 && !engine.Messages.empty()) {
+    if (c.Expected == msgPostResourceFailed && !engine.Messages.empty()) {
       EXPECT_EQ(engine.Messages[0].Text, "Cannot access resource for post");
       EXPECT_EQ(engine.Messages[0].Status, 17);
       EXPECT_EQ(engine.Messages[0].Error, 5);

@@ -94,7 +94,7 @@ TEST_F(RestartTest, TheComponentTestIsASubstringTestWithoutCase) {
   EXPECT_TRUE(FEngine.IsApplicationComponent("TOOLS.dll"));
   EXPECT_TRUE(FEngine.IsApplicationComponent("p.exe"));  // inside APP.EXE
   EXPECT_FALSE(FEngine.IsApplicationComponent("other.exe"));
-  EXPECT_EQ(FEngine.FindMessage(962)->Text, "Found application component : TOOLS.dll");
+  EXPECT_EQ(FEngine.FindMessage(msgApplicationComponent)->Text, "Found application component : TOOLS.dll");
   EXPECT_TRUE(FEngine.AppNeedsRestart());
 }
 
@@ -117,8 +117,8 @@ TEST_F(RestartTest, ADownloadedComponentWaitsInTheStagingFolderUntouched) {
   EXPECT_EQ(FEngine.GetFileUpdates(), 0);
   FEngine.StopConnection();
   EXPECT_TRUE(FileExists(FEngine.WinTempDir() + "main.cab"));
-  EXPECT_FALSE(FEngine.HasMessage(947));
-  EXPECT_TRUE(FEngine.HasMessage(962));
+  EXPECT_FALSE(FEngine.HasMessage(msgCabinetError));
+  EXPECT_TRUE(FEngine.HasMessage(msgApplicationComponent));
 }
 
 TEST_F(RestartTest, TheHandoffStartsTheUpdaterWithTheCommandLineAndEndsTheApplication) {
@@ -138,8 +138,8 @@ TEST_F(RestartTest, TheHandoffStartsTheUpdaterWithTheCommandLineAndEndsTheApplic
   const std::string staging = FEngine.WinTempDir();
   const std::string expected = std::to_string(getpid()) + " L \"" + FAppDir + "/my app\" \" \" \"" +
                                staging + "\" app.exe lib.so";
-  EXPECT_EQ(FEngine.FindMessage(959)->Text, "Restart app in directory : " + FAppDir);
-  EXPECT_EQ(FEngine.FindMessage(958)->Text, "Spawn " + expected);
+  EXPECT_EQ(FEngine.FindMessage(msgRestartInFolder)->Text, "Restart app in directory : " + FAppDir);
+  EXPECT_EQ(FEngine.FindMessage(msgSpawn)->Text, "Spawn " + expected);
   EXPECT_EQ(UpdaterArguments(),
             (std::vector<std::string>{std::to_string(getpid()), "L", FAppDir + "/my app", " ",
                                       staging, "app.exe", "lib.so", FAppDir}));
@@ -188,7 +188,7 @@ TEST_F(RestartTest, CommandLineVariants) {
   Application("appupdate=1\nsilentrestart=1\nappname=app\nappparam=-x y\n");
   FEngine.IsApplicationComponent("");
   FEngine.DoRestart();
-  EXPECT_NE(FEngine.FindMessage(958)->Text.find(" \"-x y\" "), std::string::npos);
+  EXPECT_NE(FEngine.FindMessage(msgSpawn)->Text.find(" \"-x y\" "), std::string::npos);
 }
 
 TEST_F(RestartTest, TheStartCheckIsHandedOverOnlyWhenOn) {
@@ -222,9 +222,9 @@ TEST_F(RestartTest, ADeclinedOrCancelledRestartChangesNothing) {
   asked = false;
   FEngine.DoRestart();
   EXPECT_FALSE(asked);
-  EXPECT_TRUE(FEngine.HasMessage(964));
+  EXPECT_TRUE(FEngine.HasMessage(msgCancelled));
 
-  EXPECT_FALSE(FEngine.HasMessage(958));
+  EXPECT_FALSE(FEngine.HasMessage(msgSpawn));
   EXPECT_FALSE(FileExists(FEngine.WinTempDir() + "dezaziz.exe"));
   EXPECT_FALSE(FileExists(DocumentsDir() + "/WUPDATE.INI"));
   EXPECT_EQ(FUi.CountCalls("Terminate"), 0);
@@ -267,9 +267,9 @@ TEST_F(RestartTest, AFolderThisUserCannotWriteHandsNothingOver) {
         "MessageBox:Failed to spawn updater process : " + FAppDir +
         " cannot be written by this user: its updates come from the system's package manager, "
         "or from an administrator running vynupdate run --app-dir " + FAppDir;
-    const test::TStatusRecord* refused = FEngine.FindMessage(950);
+    const test::TStatusRecord* refused = FEngine.FindMessage(msgSpawnUpdaterFailed);
     return (FUi.Calls == std::vector<std::string>{expected} ? 1 : 0) |
-           (refused && refused->Error != 0 ? 2 : 0) | (!FEngine.HasMessage(958) ? 4 : 0) |
+           (refused && refused->Error != 0 ? 2 : 0) | (!FEngine.HasMessage(msgSpawn) ? 4 : 0) |
            (!closed ? 8 : 0);
   });
   EXPECT_EQ(seen, 15);
@@ -293,7 +293,7 @@ TEST_F(RestartTest, ARunWithAComponentHandsOverAtItsEnd) {
 
   FEngine.DoThreadUpdate(false);
   ASSERT_TRUE(FUi.RunPosted(20000));
-  EXPECT_TRUE(FEngine.HasMessage(961));
+  EXPECT_TRUE(FEngine.HasMessage(msgRestartAfterThreaded));
   EXPECT_TRUE(closed);
   EXPECT_EQ(ReadFileText(FEngine.WinTempDir() + "app.exe"), "new program");
   const std::vector<std::string> args = UpdaterArguments();
@@ -305,8 +305,8 @@ TEST_F(RestartTest, ARunWithAComponentHandsOverAtItsEnd) {
   FEngine.Messages.clear();
   FEngine.DoUpdate(false);
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(FEngine.HasMessage(961));
-  EXPECT_TRUE(FEngine.HasMessage(958));
+  EXPECT_FALSE(FEngine.HasMessage(msgRestartAfterThreaded));
+  EXPECT_TRUE(FEngine.HasMessage(msgSpawn));
 }
 
 }  // namespace

@@ -73,15 +73,15 @@ TEST_F(RunTest, AWholeRunShowsItsTextsFetchesTheFilesAndEndsWithSuccess) {
   EXPECT_EQ(FSuccesses, 1);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "first file");
   EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "second file");
-  EXPECT_EQ(FEngine.FindMessage(968)->Text,
+  EXPECT_EQ(FEngine.FindMessage(msgStartUpdate)->Text,
             "Start update : Non threaded update ---------------------------");
-  EXPECT_EQ(FEngine.FindMessage(963)->Text, "Start VudIvazoz process with version : 2.3.0.1");
+  EXPECT_EQ(FEngine.FindMessage(msgStartUpdater)->Text, "Start VudIvazoz process with version : 2.3.0.1");
   // The steps in the run's order: actions, what's new, licence, files, actions after them.
   std::vector<int> steps;
   for (int id : FIds())
-    if (id == 926 || id == 934 || id == 937 || id == 939 || id == 943 || id == 948 || id == 949)
+    if (id == msgControlFileFound || id == msgFoundMessage || id == msgFoundWhatsNew || id == msgFoundLicense || id == msgFoundFileUpdate || id == msgControlFileDone || id == msgClosedConnection)
       steps.push_back(id);
-  EXPECT_EQ(steps, (std::vector<int>{926, 934, 937, 939, 943, 948, 949, 949}));
+  EXPECT_EQ(steps, (std::vector<int>{msgControlFileFound, msgFoundMessage, msgFoundWhatsNew, msgFoundLicense, msgFoundFileUpdate, msgControlFileDone, msgClosedConnection, msgClosedConnection}));
   EXPECT_EQ(FUi.CountCalls("MessageBox:Bonjour\rmonde"), 1);
   EXPECT_EQ(FUi.CountCalls("WhatsNew:What's new:plain:New: faster"), 1);
   EXPECT_EQ(FUi.CountCalls("EULA::plain:You may use it."), 1);
@@ -110,21 +110,21 @@ TEST_F(RunTest, EveryExitOfTheRun) {
   const std::string current = TestRoot() + "/current.exe";
   WriteFileText(current, "installed");
   const TExitCase cases[] = {
-      {"nothing newer", "@", true, false, false, {930}, {934, 943, 948}, false, false},
-      {"query declined", "[action]\nquery=Go?\n@", false, false, true, {936}, {937, 943, 948},
+      {"nothing newer", "@", true, false, false, {msgNoNewVersion}, {msgFoundMessage, msgFoundFileUpdate, msgControlFileDone}, false, false},
+      {"query declined", "[action]\nquery=Go?\n@", false, false, true, {msgFoundQuery}, {msgFoundWhatsNew, msgFoundFileUpdate, msgControlFileDone},
        false, false},
       {"what's new refused, licence fetched but not shown", news + eula + "@", false, true, false,
-       {938, 939}, {943, 948}, false, false},
-      {"no file section", news, false, false, false, {937}, {943, 948}, false, false},
+       {msgWhatsNewNotAccepted, msgFoundLicense}, {msgFoundFileUpdate, msgControlFileDone}, false, false},
+      {"no file section", news, false, false, false, {msgFoundWhatsNew}, {msgFoundFileUpdate, msgControlFileDone}, false, false},
       {"every file filtered out",
        "[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/a.bin") + "\nlocalversion=" + current +
            "\nnewsize=9\n",
-       false, false, false, {943, 971, 930}, {948}, false, true},
+       false, false, false, {msgFoundFileUpdate, msgProcessingFile, msgNoNewVersion}, {msgControlFileDone}, false, true},
       {"a failed download", "[files]\ncount=2\n[file1]\nurl=" + FServer.Url("/missing.bin") +
                                 "\ntargetdir=" + FTarget + "\n[file2]\nurl=" +
                                 FServer.Url("/b.bin") + "\ntargetdir=" + FTarget + "\n",
-       false, false, false, {946, 948}, {}, false, false},
-      {"downloads done", "@", false, false, false, {943, 948}, {930}, true, true},
+       false, false, false, {msgCannotDownload, msgControlFileDone}, {}, false, false},
+      {"downloads done", "@", false, false, false, {msgFoundFileUpdate, msgControlFileDone}, {msgNoNewVersion}, true, true},
   };
   for (const TExitCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -144,7 +144,7 @@ TEST_F(RunTest, EveryExitOfTheRun) {
     for (int id : c.Absent) EXPECT_EQ(Count(id), 0) << id;
     EXPECT_EQ(FSuccesses, c.Success ? 1 : 0);
     EXPECT_EQ(FUi.CountCalls("EULA:"), 0);
-    EXPECT_EQ(FIds().back(), 949);  // every exit closes the connection
+    EXPECT_EQ(FIds().back(), msgClosedConnection);  // every exit closes the connection
     EXPECT_FALSE(FEngine.InProgress());
     EXPECT_EQ(FEngine.AppClose(), c.AppCloseKept);
   }
@@ -156,7 +156,7 @@ TEST_F(RunTest, ForceUpdateSkipsTheReleaseCheck) {
   FControl = "[update]\ndate=01/01/2000\nlocalversion=" + current + "\n" + TwoFiles();
   FEngine.ForceUpdate = true;
   FEngine.DoUpdate(false);
-  EXPECT_EQ(Count(930), 0);
+  EXPECT_EQ(Count(msgNoNewVersion), 0);
   EXPECT_EQ(FSuccesses, 1);
   EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "second file");
 }
@@ -182,7 +182,7 @@ TEST_F(RunTest, ALocalControlFileNeedsNoConnection) {
   FEngine.DoUpdate(false);
   EXPECT_EQ(FSuccesses, 1);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "local file");
-  EXPECT_EQ(Count(918), 0);
+  EXPECT_EQ(Count(msgCheckingConnection), 0);
 }
 
 TEST_F(RunTest, AnFtpRunWithoutHostRaisesAndLeavesNoRunInProgress) {
@@ -210,16 +210,16 @@ TEST_F(RunTest, AThreadedRunWorksOnAWorkerAndEndsOnTheUserInterfaceThread) {
   EXPECT_NE(successThread, std::thread::id());
   EXPECT_NE(successThread, uiThread);
   EXPECT_EQ(doneThread, uiThread);
-  EXPECT_EQ(FEngine.FindMessage(968)->Text,
+  EXPECT_EQ(FEngine.FindMessage(msgStartUpdate)->Text,
             "Start update : Threaded update ---------------------------");
-  EXPECT_EQ(FIds().back(), 960);
+  EXPECT_EQ(FIds().back(), msgThreadedUpdateDone);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "first file");
 
   // The next threaded run starts once the first has ended.
   FEngine.Messages.clear();
   FEngine.DoThreadUpdate(false);
   ASSERT_TRUE(FUi.RunPosted(20000));
-  EXPECT_EQ(FIds().back(), 960);
+  EXPECT_EQ(FIds().back(), msgThreadedUpdateDone);
 }
 
 TEST_F(RunTest, AnExceptionInAThreadedRunIsShownAndTheRunStillEnds) {
@@ -246,7 +246,7 @@ TEST_F(RunTest, TheShortRuns) {
   Control(news + TwoFiles());
   EXPECT_TRUE(FEngine.NewVersionAvailable(false));
   EXPECT_EQ(seen, (std::vector<std::string>{"New: faster", "New: safer"}));
-  EXPECT_EQ(Count(948), 0);  // nothing is fetched but the text
+  EXPECT_EQ(Count(msgControlFileDone), 0);  // nothing is fetched but the text
 
   // An unconditional release whose files are all current is no news.
   Control("[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/a.bin") + "\nlocalversion=" + current +

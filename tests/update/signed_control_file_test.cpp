@@ -119,14 +119,14 @@ protected:
 
   void ExpectAccepted(TTransport transport = TTransport::tHttp) {
     EXPECT_EQ(Fetch(transport), wrOK) << TransportName(transport);
-    EXPECT_FALSE(FEngine.HasMessage(927));
+    EXPECT_FALSE(FEngine.HasMessage(msgInvalidSignature));
     EXPECT_EQ(FEngine.ControlFileName(), FEngine.WinTempDir() + "control.inf");
     EXPECT_TRUE(FEngine.AppClose());
     // The signature has done its work; only the control file waits for the later steps.
     EXPECT_EQ(Staging(), std::vector<std::string>{"control.inf"});
   }
   // Refused with message `id` (927: "Invalid signature in update control file").
-  void ExpectRefused(TTransport transport = TTransport::tHttp, int id = 927) {
+  void ExpectRefused(TTransport transport = TTransport::tHttp, int id = msgInvalidSignature) {
     const std::string previousApp = FEngine.AppName();
     EXPECT_EQ(Fetch(transport), wrBadSignature) << TransportName(transport);
     const test::TStatusRecord* m = FEngine.FindMessage(id);
@@ -172,22 +172,22 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
   struct TCase {
     const char* Name;
     std::function<void()> Prepare;
-    int Message = 927;
+    int Message = msgInvalidSignature;
   } cases[] = {
-      {"missing", [&] { Publish(KRelease); fs::remove(SignaturePath()); }, 980},
+      {"missing", [&] { Publish(KRelease); fs::remove(SignaturePath()); }, msgSignatureNotFound},
       {"malformed",
        [&] {
          Publish(KRelease);
          WriteFileText(SignaturePath(), "untrusted comment: x\nnot a signature\n");
        }},
-      {"empty", [&] { Publish(KRelease); WriteFileText(SignaturePath(), ""); }, 980},
+      {"empty", [&] { Publish(KRelease); WriteFileText(SignaturePath(), ""); }, msgSignatureNotFound},
       {"larger than a signature can be",
        [&] {
          Publish(KRelease);
          const std::string padded = ReadFileText(SignaturePath()) + std::string(64 * 1024, '\n');
          WriteFileText(SignaturePath(), padded);
        }},
-      {"another key", [&] { Publish(KRelease, "", false, &other); }, 981},
+      {"another key", [&] { Publish(KRelease, "", false, &other); }, msgUnknownKey},
       {"control file changed after signing",
        [&] {
          Publish(KRelease);
@@ -212,15 +212,15 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
   // The unknown key is named as minisign names it.
   FEngine.PublicKey = FKeys.PublicKeyLine;
   Publish(KRelease, "", false, &other);
-  ExpectRefused(TTransport::tHttp, 981);
-  EXPECT_EQ(FEngine.FindMessage(981)->Text,
+  ExpectRefused(TTransport::tHttp, msgUnknownKey);
+  EXPECT_EQ(FEngine.FindMessage(msgUnknownKey)->Text,
             "Update control file signed by an unknown key : " + other.KeyId);
   // The long signature never reached the staging folder: its length alone refused it.
   FEngine.PublicKey = FKeys.PublicKeyLine;
   Publish(KRelease);
   WriteFileText(SignaturePath(), std::string(1 << 20, 'A'));
   ExpectRefused();
-  EXPECT_TRUE(FEngine.HasMessage(908));
+  EXPECT_TRUE(FEngine.HasMessage(msgSizeMismatch));
 }
 
 TEST_F(SignedControlFileTest, AMissingSignatureIsRefusedOverEveryTransport) {
@@ -228,7 +228,7 @@ TEST_F(SignedControlFileTest, AMissingSignatureIsRefusedOverEveryTransport) {
   fs::remove(SignaturePath());
   for (const TTransport transport : {TTransport::tHttps, TTransport::tFtp, TTransport::tPath}) {
     SCOPED_TRACE(TransportName(transport));
-    ExpectRefused(transport, 980);
+    ExpectRefused(transport, msgSignatureNotFound);
   }
 }
 
@@ -249,8 +249,8 @@ TEST_F(SignedControlFileTest, AnOlderSignedControlFileIsNeverTakenAgain) {
   // An older release, genuinely signed: a replay.
   const std::string older = "timestamp:1999\tfile:control.inf";
   Publish(KRelease, older);
-  ExpectRefused(TTransport::tHttp, 982);
-  EXPECT_EQ(FEngine.FindMessage(982)->Text,
+  ExpectRefused(TTransport::tHttp, msgOlderThanAccepted);
+  EXPECT_EQ(FEngine.FindMessage(msgOlderThanAccepted)->Text,
             "Update control file older than the last accepted release : 1999 before 2000");
   // It stays refused for the next engine too (the next start of the program).
   {
@@ -284,7 +284,7 @@ TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfig
   EXPECT_EQ(reg.ReadString("control.inf"), "3000");
   EXPECT_FALSE(reg.KeyExists("\\Software\\TVudIvazoz"));
   Publish(KRelease, "timestamp:2999\tfile:control.inf");
-  ExpectRefused(TTransport::tHttp, 982);
+  ExpectRefused(TTransport::tHttp, msgOlderThanAccepted);
 }
 
 // An address with a query: the signature lies beside the path, the query follows it, and the

@@ -126,7 +126,7 @@ protected:
   void ExpectFailedDownload(const std::string& name) const {
     bool found = false;
     for (const test::TStatusRecord& m : FEngine.Messages)
-      found |= m.Id == 946 && m.Text == "Cannot download update file : " + Address(name) &&
+      found |= m.Id == msgCannotDownload && m.Text == "Cannot download update file : " + Address(name) &&
                m.Status == 2 && m.Error == 9;
     EXPECT_TRUE(found) << "no 946 for " << name;
   }
@@ -164,7 +164,7 @@ TEST_F(SignedFilesTest, AFileSwappedOnTheServerAfterSigningReplacesNothing) {
   FEngine.Messages.clear();
   FEngine.DoUpdate(false);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "release 2");
-  EXPECT_FALSE(FEngine.HasMessage(946));
+  EXPECT_FALSE(FEngine.HasMessage(msgCannotDownload));
   EXPECT_EQ(FSuccesses, 1);
 }
 
@@ -218,7 +218,7 @@ TEST_F(SignedFilesTest, WithoutAKeyAGivenHashIsStillCheckedOverEveryTransport) {
       Publish({File(1, "a.bin", c.Sha256)});
       FEngine.DoUpdate(false);
       EXPECT_EQ(ReadFileText(FTarget + "a.bin"), c.Replaced ? "new bytes" : "installed");
-      EXPECT_EQ(FEngine.HasMessage(946), !c.Replaced);
+      EXPECT_EQ(FEngine.HasMessage(msgCannotDownload), !c.Replaced);
       EXPECT_EQ(Staging(), std::vector<std::string>{});
     }
   }

@@ -64,16 +64,16 @@ TEST_F(TransferFile, CopiesIntoAFolderOrOntoAFileInBlocksOf32768) {
 TEST_F(TransferFile, RefusesTheSameFileAMissingSourceAndStopsWhenCancelled) {
   WriteFileText(FSource + "same.txt", "keep");
   EXPECT_FALSE(CopyLocalFile(FEngine, FSource + "same.txt", FSource + "same.txt"));
-  ExpectMessage(912, "Equal source and target files : " + FSource + "same.txt", 10, 3);
+  ExpectMessage(msgEqualSourceAndTarget, "Equal source and target files : " + FSource + "same.txt", 10, 3);
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource + "absent.txt", FTarget, false));
-  ExpectMessage(913, "File not found : " + FSource + "absent.txt", 2, 1);
+  ExpectMessage(msgSourceNotFound, "File not found : " + FSource + "absent.txt", 2, 1);
 
   WriteFileText(FSource + "big.bin", test::Pattern(200000));
   WriteFileText(FTarget + "big.bin", "old");
   FEngine.OnProgressCancel = [](TVudIvazoz&, bool& cancel) { cancel = true; };
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource + "big.bin", FTarget, false));
   EXPECT_TRUE(FEngine.Cancelled());
-  ExpectMessage(964, "VudIvazoz process cancelled", 0, 0);
+  ExpectMessage(msgCancelled, "VudIvazoz process cancelled", 0, 0);
   EXPECT_EQ(ReadFileText(FTarget + "big.bin"), "old");
   EXPECT_TRUE(FDownloaded.empty());
   EXPECT_EQ(StagingFiles(), 0);
@@ -87,7 +87,7 @@ TEST_F(TransferFile, OnlyAPlainFileIsCopied) {
     SCOPED_TRACE(source);
     FEngine.Messages.clear();
     EXPECT_FALSE(FEngine.URLGetFile(nullptr, source, FTarget + "copy", false));
-    ExpectMessage(913, "File not found : " + source, 2, 1);
+    ExpectMessage(msgSourceNotFound, "File not found : " + source, 2, 1);
     EXPECT_FALSE(std::filesystem::exists(FTarget + "copy"));
   }
   EXPECT_EQ(StagingFiles(), 0);
@@ -96,7 +96,7 @@ TEST_F(TransferFile, OnlyAPlainFileIsCopied) {
 TEST_F(TransferFile, ASourceWithoutAFileNameIsRefused) {
   // The target would be the target folder itself.
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource, FTarget, false));
-  ExpectMessage(917, "File not found : " + FSource, 2, 1);
+  ExpectMessage(msgFileNotFound, "File not found : " + FSource, 2, 1);
   EXPECT_TRUE(std::filesystem::is_empty(FTarget));
 }
 
@@ -143,7 +143,7 @@ TEST_F(TransferFile, AnOldTargetThatCannotBeDeletedIsNeverFollowedNorIsItsFolder
       FEngine.TempDirectory = stage;
       FEngine.Messages.clear();
       const bool copied = FEngine.URLGetFile(nullptr, FSource + "file.txt", folder + "/", false);
-      return !copied && FEngine.HasMessage(972) && StagingFiles() == 0 ? 1 : 0;
+      return !copied && FEngine.HasMessage(msgCannotDelete) && StagingFiles() == 0 ? 1 : 0;
     });
     EXPECT_EQ(refused, 1);
   }
@@ -176,8 +176,8 @@ TEST_F(TransferFile, UndeletableTargetStopsTheCopyWithoutLeavingTheTemporaryFile
   WriteFileText(FSource + "blocked", "new");
   std::filesystem::create_directories(FTarget + "blocked/inside");
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource + "blocked", FTarget, false));
-  ExpectMessage(972, "Cannot delete file : " + FTarget + "blocked", 19, 6);
-  EXPECT_FALSE(FEngine.HasMessage(973));
+  ExpectMessage(msgCannotDelete, "Cannot delete file : " + FTarget + "blocked", 19, 6);
+  EXPECT_FALSE(FEngine.HasMessage(msgCannotRename));
   EXPECT_TRUE(FDownloaded.empty());
   EXPECT_EQ(StagingFiles(), 0);
 }
@@ -188,7 +188,7 @@ TEST_F(TransferFile, TemporaryFileThatCannotBeMadeOrWrittenFailsTheCopyQuietly) 
   FEngine.UseWinTempDir = false;
   FEngine.TempDirectory = test::TestRoot() + "/no-such-folder";
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource + "data.bin", FTarget, false));
-  EXPECT_EQ(FEngine.MessageIds(), std::vector<int>{915});
+  EXPECT_EQ(FEngine.MessageIds(), std::vector<int>{msgDownload});
 
   // A full disk: the file-size limit makes the temporary file's writes fail.
   FEngine.UseWinTempDir = true;

@@ -44,7 +44,7 @@ TEST_F(TransferFtp, AnonymousPassiveAndActiveFetchFromASubdirectory) {
     FEngine.FTPPassive = passive;
     ASSERT_EQ(FEngine.StartConnection(), wrOK);
     ASSERT_EQ(FEngine.FTPConnect(), 0);
-    ExpectMessage(923, "Connect to host : 127.0.0.1", 3, 0);
+    ExpectMessage(msgConnectToHost, "Connect to host : 127.0.0.1", 3, 0);
     int64_t lastSize = -1;
     FEngine.OnFileProgress = [&](TVudIvazoz&, const std::string&, int64_t, int64_t size) {
       lastSize = size;
@@ -55,14 +55,14 @@ TEST_F(TransferFtp, AnonymousPassiveAndActiveFetchFromASubdirectory) {
     EXPECT_EQ(ReadFileText(FTarget + "a.bin"), test::Pattern(30000));
     EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "bee");
     EXPECT_EQ(lastSize, 3);
-    ExpectMessage(974, "Change FTP directory to : pub/deep", 3, 0);
+    ExpectMessage(msgChangeFtpFolder, "Change FTP directory to : pub/deep", 3, 0);
     int changes = 0;
-    for (int id : FEngine.MessageIds()) changes += id == 974;
+    for (int id : FEngine.MessageIds()) changes += id == msgChangeFtpFolder;
     EXPECT_EQ(changes, 1);
     // A missing file is reported by the step that failed, the same way in both modes.
     EXPECT_FALSE(Get("missing.bin"));
-    ASSERT_TRUE(FEngine.HasMessage(976));
-    missingTexts.push_back(FEngine.FindMessage(976)->Text);
+    ASSERT_TRUE(FEngine.HasMessage(msgSystemError));
+    missingTexts.push_back(FEngine.FindMessage(msgSystemError)->Text);
     FEngine.StopConnection();
   }
   EXPECT_EQ(missingTexts[0], missingTexts[1]);
@@ -86,7 +86,7 @@ TEST_F(TransferFtp, NamedUserAndTheFailuresOfConnectDirectoryAndFile) {
   ASSERT_EQ(FEngine.StartConnection(), wrOK);
   EXPECT_EQ(FEngine.FTPConnect(), -1);
   EXPECT_EQ(FEngine.HintConnect(), nullptr);
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{918, 921, 923}));
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection, msgConnectToHost}));
 
   FEngine.Password = "fpass";
   ASSERT_EQ(FEngine.FTPConnect(), 0);
@@ -96,21 +96,21 @@ TEST_F(TransferFtp, NamedUserAndTheFailuresOfConnectDirectoryAndFile) {
   FEngine.Messages.clear();
   WriteFileText(FTarget + "missing.txt", "old");
   EXPECT_FALSE(Get("missing.txt"));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{915, 925, 946, 976, 917}));
-  EXPECT_EQ(FEngine.FindMessage(925)->Status, 11);
-  EXPECT_NE(FEngine.FindMessage(925)->Error, 0);
-  ExpectMessage(946, "Cannot download update file : missing.txt", 13,
-                FEngine.FindMessage(925)->Error);
-  ExpectMessage(917, "File not found : missing.txt", 2, 1);
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgDownload, msgControlFileNotFound, msgCannotDownload, msgSystemError, msgFileNotFound}));
+  EXPECT_EQ(FEngine.FindMessage(msgControlFileNotFound)->Status, 11);
+  EXPECT_NE(FEngine.FindMessage(msgControlFileNotFound)->Error, 0);
+  ExpectMessage(msgCannotDownload, "Cannot download update file : missing.txt", 13,
+                FEngine.FindMessage(msgControlFileNotFound)->Error);
+  ExpectMessage(msgFileNotFound, "File not found : missing.txt", 2, 1);
   EXPECT_EQ(ReadFileText(FTarget + "missing.txt"), "old");
 
   FEngine.FTPDirectory = "no/such";
   EXPECT_FALSE(Get("top.txt"));
-  ExpectMessage(975, "Cannot change FTP directory to : no/such", 3, 8);
+  ExpectMessage(msgCannotChangeFtpFolder, "Cannot change FTP directory to : no/such", 3, 8);
 
   FEngine.Messages.clear();
   FEngine.StopConnection();
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{954, 949, 949}));
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgClosedFtp, msgClosedConnection, msgClosedConnection}));
   EXPECT_FALSE(FEngine.InProgress());
   EXPECT_EQ(StagingFiles(), 0);
 }
@@ -126,12 +126,12 @@ TEST_F(TransferFtp, NamesAndFoldersThatClimbAreRefused) {
     SCOPED_TRACE(url);
     FEngine.Messages.clear();
     EXPECT_FALSE(Get(url));
-    ExpectMessage(917, "File not found : " + url, 2, 1);
+    ExpectMessage(msgFileNotFound, "File not found : " + url, 2, 1);
   }
   FEngine.FTPDirectory = "pub/deep/../..";
   FEngine.Messages.clear();
   EXPECT_FALSE(Get("top.txt"));
-  ExpectMessage(975, "Cannot change FTP directory to : pub/deep/../..", 3, 8);
+  ExpectMessage(msgCannotChangeFtpFolder, "Cannot change FTP directory to : pub/deep/../..", 3, 8);
   EXPECT_TRUE(std::filesystem::is_empty(FTarget));
   EXPECT_EQ(StagingFiles(), 0);
 }

@@ -52,7 +52,7 @@ TEST_F(TransferHttp, DownloadsInBlocksWithProgressAndReplacesTheTarget) {
   EXPECT_TRUE(Get(FServer, "/dir/file.bin"));
   EXPECT_EQ(ReadFileText(FTarget + "file.bin"), body);
   EXPECT_EQ(Mode(FTarget + "file.bin"), 0640u);  // a replaced file keeps its permissions
-  ExpectMessage(915, "Download : " + FServer.Url("/dir/file.bin"), 3, 0);
+  ExpectMessage(msgDownload, "Download : " + FServer.Url("/dir/file.bin"), 3, 0);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>(50000, 50000)));
   for (size_t i = 1; i < progress.size(); ++i)
@@ -96,7 +96,7 @@ TEST_F(TransferHttp, ErrorStatusesFailWithTheirCodeAndKeepTheOldTarget) {
     FEngine.Messages.clear();
     WriteFileText(FTarget + path.substr(1), "old");
     EXPECT_FALSE(Get(FServer, path));
-    ExpectMessage(916, "Http status : " + std::to_string(status), 6, status);
+    ExpectMessage(msgHttpStatus, "Http status : " + std::to_string(status), 6, status);
     EXPECT_EQ(ReadFileText(FTarget + path.substr(1)), "old");
   }
   EXPECT_TRUE(FDownloaded.empty());
@@ -111,10 +111,10 @@ TEST_F(TransferHttp, NoServerReportsTheSystemErrorAndFileNotFound) {
   FEngine.URL = url;
   ASSERT_EQ(FEngine.StartConnection(), wrOK);
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{918, 921, 915, 976, 917}));
-  ExpectMessage(917, "File not found : " + url, 2, 1);
-  EXPECT_EQ(FEngine.FindMessage(976)->Status, 1);
-  EXPECT_NE(FEngine.FindMessage(976)->Error, 0);
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection, msgDownload, msgSystemError, msgFileNotFound}));
+  ExpectMessage(msgFileNotFound, "File not found : " + url, 2, 1);
+  EXPECT_EQ(FEngine.FindMessage(msgSystemError)->Status, 1);
+  EXPECT_NE(FEngine.FindMessage(msgSystemError)->Error, 0);
 }
 
 TEST_F(TransferHttp, BodiesThatDisagreeWithTheirLength) {
@@ -149,7 +149,7 @@ TEST_F(TransferHttp, BodiesThatDisagreeWithTheirLength) {
   Connect(FServer);
   WriteFileText(FTarget + "short.bin", "old");
   EXPECT_FALSE(Get(FServer, "/short.bin"));
-  ExpectMessage(908, "", 20, 10);
+  ExpectMessage(msgSizeMismatch, "", 20, 10);
   EXPECT_EQ(ReadFileText(FTarget + "short.bin"), "old");
   EXPECT_TRUE(FDownloaded.empty());
 
@@ -188,10 +188,10 @@ TEST_F(TransferHttp, ServersThatStopSendingOrNeverAnswerTimeOut) {
   Connect(FServer);
   WriteFileText(FTarget + "stall.bin", "old");
   EXPECT_FALSE(Get(FServer, "/stall.bin"));
-  EXPECT_FALSE(FEngine.HasMessage(908));
+  EXPECT_FALSE(FEngine.HasMessage(msgSizeMismatch));
   EXPECT_EQ(ReadFileText(FTarget + "stall.bin"), "old");
   EXPECT_FALSE(Get(FServer, "/mute.bin"));
-  ExpectMessage(917, "File not found : " + FServer.Url("/mute.bin"), 2, 1);
+  ExpectMessage(msgFileNotFound, "File not found : " + FServer.Url("/mute.bin"), 2, 1);
   EXPECT_EQ(StagingFiles(), 0);
   release = true;
 }
@@ -210,7 +210,7 @@ TEST_F(TransferHttp, AddressesThatNameNoFileAreRefusedBeforeAnyRequest) {
     FEngine.Messages.clear();
     EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), FServer.Url(path), FTarget + "inner/",
                                     false));
-    ExpectMessage(917, "File not found : " + FServer.Url(path), 2, 1);
+    ExpectMessage(msgFileNotFound, "File not found : " + FServer.Url(path), 2, 1);
   }
   EXPECT_EQ(requests, 0);
   EXPECT_TRUE(std::filesystem::is_empty(FTarget + "inner"));
@@ -248,7 +248,7 @@ TEST_F(TransferHttp, NoDownloadGrowsBeyondTheLargestSize) {
     lastPos = 0;
     WriteFileText(FTarget + name, "old");
     EXPECT_FALSE(Get(FServer, "/" + name));
-    ExpectMessage(908, "", 20, 10);
+    ExpectMessage(msgSizeMismatch, "", 20, 10);
     EXPECT_LE(lastPos, 1 << 20);
     EXPECT_EQ(ReadFileText(FTarget + name), "old");
   }
@@ -293,7 +293,7 @@ TEST_F(TransferHttp, AHandshakeThatNeverComesTimesOutWhileTheWindowLives) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-  ExpectMessage(917, "File not found : " + url, 2, 1);
+  ExpectMessage(msgFileNotFound, "File not found : " + url, 2, 1);
   EXPECT_GE(FUi.PendingEventsCalls, 5);  // about every 50 ms of the wait
 
   // A Cancel from the window ends the wait at once.
@@ -307,7 +307,7 @@ TEST_F(TransferHttp, AHandshakeThatNeverComesTimesOutWhileTheWindowLives) {
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
   EXPECT_TRUE(FEngine.Cancelled());
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{915, 964}));
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgDownload, msgCancelled}));
   unsetenv("VYN_CA_FILE");
 }
 
@@ -341,7 +341,7 @@ TEST_F(TransferHttp, CancelBeforeOrDuringTheTransferKeepsTheTarget) {
   FEngine.OnProgressCancel = [&](TVudIvazoz&, bool& cancel) { cancel = progressCalls >= 3; };
   EXPECT_FALSE(Get(FServer, "/big.bin"));
   EXPECT_EQ(progressCalls, 3);
-  ExpectMessage(964, "VudIvazoz process cancelled", 0, 0);
+  ExpectMessage(msgCancelled, "VudIvazoz process cancelled", 0, 0);
   EXPECT_TRUE(FEngine.Cancelled());
   EXPECT_EQ(ReadFileText(FTarget + "big.bin"), "old");
   EXPECT_TRUE(FDownloaded.empty());
@@ -380,8 +380,8 @@ TEST_F(TransferHttp, HiddenAddressesAndPasswordsStayOutOfTheMessages) {
   const std::string url =
       "http://who:secret@127.0.0.1:" + std::to_string(FServer.Port()) + "/sub/gone.txt";
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
-  ExpectMessage(915, "Download : gone.txt", 3, 0);
-  ExpectMessage(916, "Http status : 404", 6, 404);
+  ExpectMessage(msgDownload, "Download : gone.txt", 3, 0);
+  ExpectMessage(msgHttpStatus, "Http status : 404", 6, 404);
   FEngine.HideURLInLogFile = false;
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
   EXPECT_EQ(AllMessageTexts().find("secret"), std::string::npos) << AllMessageTexts();
@@ -418,7 +418,7 @@ TEST_F(TransferHttpAuth, NeverSendsConfiguredCredentialsAndFailsOn401) {
   EXPECT_EQ(ReadFileText(FTarget + "auth.txt"), "granted");
   FEngine.Password = "wrong";
   EXPECT_FALSE(Get(FServer, "/auth.txt"));
-  ExpectMessage(916, "Http status : 401", 6, 401);
+  ExpectMessage(msgHttpStatus, "Http status : 401", 6, 401);
   EXPECT_EQ(Authorizations(), (std::vector<std::string>{"Basic dXNlcjpwdw==", "Basic dXNlcjp3cm9uZw=="}));
   EXPECT_EQ(FUi.CountCalls("Login:"), 0);
 }
@@ -437,7 +437,7 @@ TEST_F(TransferHttpAuth, AlwaysPromptsFirstWhenACredentialIsMissing) {
   // Prompt cancelled: nothing asked of the server, credentials unchanged.
   FEngine.Password.clear();
   EXPECT_FALSE(Get(FServer, "/auth.txt"));
-  ExpectMessage(956, "Authentication cancelled", 0, 0);
+  ExpectMessage(msgAuthCancelled, "Authentication cancelled", 0, 0);
   EXPECT_EQ(Authorizations().size(), 2u);
   EXPECT_EQ(FEngine.UserID, "user");
   EXPECT_EQ(FEngine.Password, "");
@@ -450,8 +450,8 @@ TEST_F(TransferHttpAuth, AutoPromptsOnEvery401UntilAcceptedOrCancelled) {
   EXPECT_EQ(FUi.CountCalls("Login:"), 4);
   EXPECT_EQ(Authorizations().size(), 4u);
   EXPECT_EQ(Authorizations().front(), "");
-  ExpectMessage(956, "Authentication cancelled", 0, 0);
-  EXPECT_FALSE(FEngine.HasMessage(916));
+  ExpectMessage(msgAuthCancelled, "Authentication cancelled", 0, 0);
+  EXPECT_FALSE(FEngine.HasMessage(msgHttpStatus));
 
   FUi.LoginAnswers = {{true, "x", "y"}, {true, "user", "pw"}};
   EXPECT_TRUE(Get(FServer, "/auth.txt"));
@@ -480,8 +480,8 @@ TEST_F(TransferHttp, UndeletableTargetIsReportedAndNothingIsLeftBehind) {
   Connect(FServer);
   std::filesystem::create_directories(FTarget + "blocked/inside");  // a folder cannot be unlinked
   EXPECT_FALSE(Get(FServer, "/blocked"));
-  ExpectMessage(972, "Cannot delete file : " + FTarget + "blocked", 19, 6);
-  const test::TStatusRecord* rename = FEngine.FindMessage(973);
+  ExpectMessage(msgCannotDelete, "Cannot delete file : " + FTarget + "blocked", 19, 6);
+  const test::TStatusRecord* rename = FEngine.FindMessage(msgCannotRename);
   ASSERT_NE(rename, nullptr);
   EXPECT_EQ(rename->Status, 19);
   EXPECT_EQ(rename->Error, 7);
@@ -505,7 +505,7 @@ TEST(TransferHttps, CertificatesAreCheckedUnlessDisabled) {
     ASSERT_EQ(engine.StartConnection(), wrOK);
     EXPECT_EQ(engine.URLGetFile(engine.HintConnect(), server.Url("/secure.txt"), target, false),
               expected);
-    EXPECT_EQ(engine.HasMessage(917), !expected);
+    EXPECT_EQ(engine.HasMessage(msgFileNotFound), !expected);
     unsetenv("VYN_CA_FILE");
   }
 }
@@ -537,7 +537,7 @@ TEST(TransferHttps, ARedirectionThatLeavesHttpsIsRefused) {
     engine.CertCheck = check;
     ASSERT_EQ(engine.StartConnection(), wrOK);
     EXPECT_FALSE(engine.URLGetFile(engine.HintConnect(), secure.Url("/down.txt"), target, false));
-    const test::TStatusRecord* status = engine.FindMessage(916);
+    const test::TStatusRecord* status = engine.FindMessage(msgHttpStatus);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->Text, "Http status : 302");
     EXPECT_EQ(status->Error, 302);
@@ -571,8 +571,8 @@ TEST_F(TransferHttp, ProxyWithCredentialsCarriesTheRequest) {
   wrong.ProxyPassword = "nope";
   ASSERT_EQ(wrong.StartConnection(), wrOK);
   EXPECT_FALSE(wrong.URLGetFile(wrong.HintConnect(), FServer.Url("/via.txt"), FTarget + "w/", false));
-  ASSERT_TRUE(wrong.HasMessage(916));
-  EXPECT_GE(wrong.FindMessage(916)->Error, 400);
+  ASSERT_TRUE(wrong.HasMessage(msgHttpStatus));
+  EXPECT_GE(wrong.FindMessage(msgHttpStatus)->Error, 400);
 }
 
 TEST_F(TransferHttp, WithoutAProxyOfItsOwnTheInternetOptionsProxyIsUsed) {

@@ -143,7 +143,7 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
 
     EXPECT_FALSE(Get(server));
     EXPECT_EQ(ReadFileText(FTarget + "file.bin"), "old");
-    EXPECT_TRUE(FResume.HasMessage(908));
+    EXPECT_TRUE(FResume.HasMessage(msgSizeMismatch));
     EXPECT_EQ(StagingFiles(), 2);  // the bytes and their validator, for the next try
 
     EXPECT_TRUE(Get(server, Sha256Of(c.Expected)));

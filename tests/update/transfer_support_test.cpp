@@ -52,24 +52,24 @@ TEST(TransferConnection, StartAndStopOverHttpAndWithoutConnecting) {
   engine.URL = "http://127.0.0.1:1/control.ini";
   EXPECT_TRUE(engine.Connected());
   ASSERT_EQ(engine.StartConnection(), wrOK);
-  EXPECT_EQ(engine.MessageIds(), (std::vector<int>{918, 921}));
+  EXPECT_EQ(engine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection}));
   EXPECT_TRUE(engine.InProgress());
   EXPECT_NE(engine.HintConnect(), nullptr);
   engine.Messages.clear();
   EXPECT_EQ(engine.StopConnection(), 0);
-  EXPECT_EQ(engine.MessageIds(), (std::vector<int>{949, 949}));
+  EXPECT_EQ(engine.MessageIds(), (std::vector<int>{msgClosedConnection, msgClosedConnection}));
   EXPECT_FALSE(engine.InProgress());
   EXPECT_EQ(engine.HintConnect(), nullptr);
 
   test::TEngineProbe none;
   none.UpdateConnect = wucNone;
   EXPECT_EQ(none.StartConnection(), wrOK);
-  EXPECT_EQ(none.MessageIds(), std::vector<int>{918});
+  EXPECT_EQ(none.MessageIds(), std::vector<int>{msgCheckingConnection});
   EXPECT_FALSE(none.InProgress());
   EXPECT_EQ(none.HintConnect(), nullptr);
   // Without a connection handle a download fails as a missing file.
   EXPECT_FALSE(none.URLGetFile(none.HintConnect(), "http://127.0.0.1:1/x", "/tmp/", false));
-  EXPECT_TRUE(none.HasMessage(917));
+  EXPECT_TRUE(none.HasMessage(msgFileNotFound));
 }
 
 }  // namespace

@@ -218,66 +218,66 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
          fs::copy_file(FRoot + "/other.INF.minisig", FRoot + "/app.INF.minisig",
                        fs::copy_options::overwrite_existing);
        },
-       985, true},
+       msgSignedForAnotherFile, true},
       {"expired", [&] { Publish(Release(), Signed(200, "\texpires:" + std::to_string(Now() - 100))); },
-       983, true},
-      {"signed in 2100", [&] { Publish(Release(), "timestamp:4102444800\tfile:app.INF"); }, 984, true},
+       msgExpired, true},
+      {"signed in 2100", [&] { Publish(Release(), "timestamp:4102444800\tfile:app.INF"); }, msgSignedInFuture, true},
       {"an older release replayed after a newer one",
        [&] {
          Publish(Release(), Signed(60));
          ASSERT_EQ(Fetch(*FEngine), wrOK);
          Publish(Release(), Signed(3600));
        },
-       982, true},
+       msgOlderThanAccepted, true},
       {"an older release on a fresh install, signed before the program's own release",
        [&] {
          FEngine->ProgramReleaseTime = Now() - 600;
          Publish(Release(), Signed(3600));
        },
-       988, true},
-      {"signed by an unknown key", [&] { Publish(Release(), Signed(60), &FOther); }, 981, true},
-      {"no signature", [&] { Publish(Release()); fs::remove(FRoot + "/app.INF.minisig"); }, 980, true},
+       msgOlderThanProgram, true},
+      {"signed by an unknown key", [&] { Publish(Release(), Signed(60), &FOther); }, msgUnknownKey, true},
+      {"no signature", [&] { Publish(Release()); fs::remove(FRoot + "/app.INF.minisig"); }, msgSignatureNotFound, true},
       {"a control file changed after signing",
        [&] {
          Publish(Release());
          WriteFileText(FRoot + "/app.INF", ReadFileText(FRoot + "/app.INF") + "[action]\nrunafter=/bin/sh\n");
        },
-       927, true},
-      {"an endless control file", [&] { FEngine->URL = endless + "app.INF"; }, 986, true},
+       msgInvalidSignature, true},
+      {"an endless control file", [&] { FEngine->URL = endless + "app.INF"; }, msgControlFileTooLarge, true},
       {"a licence swapped after signing",
        [&] {
          Publish(Release());
          WriteFileText(FRoot + "/eula.txt", "Licence de la version X");
        },
-       990, false},
+       msgTextRefused, false},
       {"a licence not bound to the control file",
-       [&] { Publish(Replace(Release(), Bound("eula.txt", "size"), "")); }, 990, false},
+       [&] { Publish(Replace(Release(), Bound("eula.txt", "size"), "")); }, msgTextRefused, false},
       {"an endless what's-new text",
-       [&] { Publish(Replace(Release(), FServer.Url("/whatsnew.txt"), endless + "whatsnew.txt")); }, 990,
+       [&] { Publish(Replace(Release(), FServer.Url("/whatsnew.txt"), endless + "whatsnew.txt")); }, msgTextRefused,
        false},
       {"one file of two swapped after signing",
        [&] {
          Publish(Release());
          WriteFileText(FRoot + "/b.bin", "new X, longer");
        },
-       991, false},
+       msgReleaseIncomplete, false},
       {"a file larger than signed",
-       [&] { Publish(Replace(Release(), FServer.Url("/b.bin"), endless + "b.bin")); }, 991, false},
+       [&] { Publish(Replace(Release(), FServer.Url("/b.bin"), endless + "b.bin")); }, msgReleaseIncomplete, false},
       {"a file without its hash",
        [&] {
          Publish(Replace(Release(), "sha256=" + Sha256Of(FSigned.at("b.bin")) + "\n", ""));
        },
-       991, false},
+       msgReleaseIncomplete, false},
       {"a file without its size",
        [&] { Publish(Replace(Release(), "filesize=" + std::to_string(FSigned.at("b.bin").size()) + "\n", "")); },
-       991, false},
+       msgReleaseIncomplete, false},
       {"a file that trickles in beyond the time limit",
        [&] {
          FEngine->MaxDownloadTime = 1;
          FSigned["b.bin"] = std::string(20000, 's');
          Publish(Replace(Release(), FServer.Url("/b.bin"), FServer.Url("/slow/b.bin")));
        },
-       989, false},
+       msgTimeLimit, false},
   };
   const auto genuine = FSigned;
   for (const TAttack& attack : attacks) {
@@ -290,8 +290,8 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
 
     EXPECT_TRUE(FEngine->HasMessage(attack.Refusal));
     // An older release than the program's is nothing newer, not an error.
-    EXPECT_EQ(FEngine->TrustRefusal(), attack.Refusal == 988 ? 0 : attack.Refusal == 989 ? 991 : attack.Refusal);
-    if (attack.Refusal == 988)
+    EXPECT_EQ(FEngine->TrustRefusal(), attack.Refusal == msgOlderThanProgram ? 0 : attack.Refusal == msgTimeLimit ? msgReleaseIncomplete : attack.Refusal);
+    if (attack.Refusal == msgOlderThanProgram)
       for (const test::TStatusRecord& m : FEngine->Messages) EXPECT_EQ(m.Error, 0) << m.Id;
     EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "old a");
     EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "old b");
@@ -301,7 +301,7 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
       EXPECT_EQ(FRunBefore, 0);
       EXPECT_EQ(FUi.Calls, std::vector<std::string>{});
     }
-    EXPECT_EQ(FUi.CountCalls("EULA:"), attack.ControlFileRefused || attack.Refusal == 990 ? 0 : 1);
+    EXPECT_EQ(FUi.CountCalls("EULA:"), attack.ControlFileRefused || attack.Refusal == msgTextRefused ? 0 : 1);
     EXPECT_EQ(Staging(), std::vector<std::string>{});
     // What never ends was cut off where its limit lies, not read to the end.
     EXPECT_LT(FEndlessSent, 16 << 20);
@@ -343,7 +343,7 @@ TEST_F(TrustedReleaseTest, KeysRotate) {
   }
   Publish(Release(), Signed(60), &next);
   EXPECT_EQ(Fetch(*FEngine), wrBadSignature);
-  EXPECT_EQ(FEngine->TrustRefusal(), 981);
+  EXPECT_EQ(FEngine->TrustRefusal(), msgUnknownKey);
 }
 
 // Without a key: taken as before, but said to be unprotected; with RequireTrust, refused
@@ -365,7 +365,7 @@ TEST_F(TrustedReleaseTest, WithoutAKeyOnlyVerifiedHttpsIsTakenOnItsWord) {
   FEngine->PublicKey.clear();
   WriteFileText(FRoot + "/app.INF", unsigned_);
   FEngine->DoUpdate(false);
-  const test::TStatusRecord* said = FEngine->FindMessage(987);
+  const test::TStatusRecord* said = FEngine->FindMessage(msgNotTrusted);
   ASSERT_NE(said, nullptr);
   EXPECT_EQ(said->Text, "Update neither signed nor over verified HTTPS : " + FServer.Url("/app.INF"));
   EXPECT_EQ(said->Error, 0);
@@ -400,8 +400,8 @@ TEST_F(TrustedReleaseTest, WithoutAKeyOnlyVerifiedHttpsIsTakenOnItsWord) {
       EXPECT_EQ(FRunAfter, 1);
       continue;
     }
-    EXPECT_EQ(FEngine->TrustRefusal(), 987);
-    EXPECT_EQ(FEngine->FindMessage(987)->Text,
+    EXPECT_EQ(FEngine->TrustRefusal(), msgNotTrusted);
+    EXPECT_EQ(FEngine->FindMessage(msgNotTrusted)->Text,
               "Update neither signed nor over verified HTTPS : " + c.Refused);
     EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "old a");
     EXPECT_EQ(FRunBefore + FRunAfter, 0);

@@ -55,7 +55,7 @@ TEST_F(UnpackDownload, AFetchedCabinetIsExtractedAndAnLzFileExpanded) {
   EXPECT_EQ(ReadFileText(FTarget + "docs/a.txt"), "alpha");
   EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "beta");
   EXPECT_FALSE(fs::exists(FTarget + "pack.cab"));
-  EXPECT_FALSE(FEngine.HasMessage(965));
+  EXPECT_FALSE(FEngine.HasMessage(msgExtractCabinet));
 
   EXPECT_TRUE(get("/d/notes.tx_", true));
   EXPECT_EQ(ReadFileText(FTarget + "notes.txt"), "hello, hello, hello");
@@ -63,7 +63,7 @@ TEST_F(UnpackDownload, AFetchedCabinetIsExtractedAndAnLzFileExpanded) {
 
   // A cabinet that does not extract keeps its data.
   EXPECT_TRUE(get("/d/broken.cab", true));
-  ExpectMessage(947, "Error decompressing CAB file : " + FTarget + "broken.cab", 8, 0);
+  ExpectMessage(msgCabinetError, "Error decompressing CAB file : " + FTarget + "broken.cab", 8, 0);
   EXPECT_TRUE(fs::exists(FTarget + "broken.cab"));
 
   FEngine.KeepIntermediateFiles = true;
@@ -79,7 +79,7 @@ TEST_F(UnpackDownload, ACopiedOrHandledCabinetIsAnnounced) {
   FEngine.UpdateType = fileUpdate;
   fs::rename(FSource + "pack.cab", FSource + "pack.CAB");
   EXPECT_TRUE(FEngine.URLGetFile(nullptr, FSource + "pack.CAB", FTarget, true));
-  ExpectMessage(965, "Extract CAB file : " + FTarget + "pack.CAB", 3, 0);
+  ExpectMessage(msgExtractCabinet, "Extract CAB file : " + FTarget + "pack.CAB", 3, 0);
   EXPECT_EQ(ReadFileText(FTarget + "docs/a.txt"), "alpha");
   EXPECT_FALSE(fs::exists(FTarget + "pack.CAB"));
 

@@ -169,10 +169,10 @@ TEST(CheckFileTest, ChecksumMessageAndCrcMode) {
   engine.UseCRC32 = true;
   std::string version, file = abc;
   EXPECT_FALSE(engine.CheckFile(version, file, 0, 0x6C8D9D41));
-  ASSERT_TRUE(engine.FindMessage(944));
-  EXPECT_EQ(engine.FindMessage(944)->Text,
+  ASSERT_TRUE(engine.FindMessage(msgVersionCheck));
+  EXPECT_EQ(engine.FindMessage(msgVersionCheck)->Text,
             "Version check : Checksum compare of " + abc + ":1821220161:1821220161");
-  EXPECT_EQ(engine.FindMessage(944)->Status, 3);
+  EXPECT_EQ(engine.FindMessage(msgVersionCheck)->Status, 3);
 }
 
 // The test executable carries version 1.0.0.0.
@@ -198,8 +198,8 @@ TEST(CheckFileTest, VersionComparisonRewritesBothTexts) {
     std::string version = c.NewVersion, file = ExePath();
     EXPECT_EQ(engine.CheckFile(version, file, 0, -1), c.Expected) << c.NewVersion;
     EXPECT_EQ(version, c.NewAfter) << c.NewVersion;
-    ASSERT_TRUE(engine.FindMessage(944));
-    EXPECT_NE(engine.FindMessage(944)->Text.find("Version compare of " + ExePath() + ":1.0.0.0 with "),
+    ASSERT_TRUE(engine.FindMessage(msgVersionCheck));
+    EXPECT_NE(engine.FindMessage(msgVersionCheck)->Text.find("Version compare of " + ExePath() + ":1.0.0.0 with "),
               std::string::npos);
   }
 }
@@ -237,9 +237,9 @@ protected:
 TEST_F(DoVersionCheckTest, DateBasedAgainstTheStoredDate) {
   StoreLastDate("01/02/2020", "10:00:00");
   EXPECT_EQ(Check("[update]\ndate=01/02/2020\ntime=10:30\n"), wrNewByDate);
-  EXPECT_EQ(Engine.MessageIds(), (std::vector<int>{928, 929}));
-  EXPECT_EQ(Engine.FindMessage(929)->Text, "New version found : 01/02/2020");
-  EXPECT_EQ(Engine.FindMessage(929)->Status, 5);
+  EXPECT_EQ(Engine.MessageIds(), (std::vector<int>{msgDateUpdateFound, msgNewVersionFound}));
+  EXPECT_EQ(Engine.FindMessage(msgNewVersionFound)->Text, "New version found : 01/02/2020");
+  EXPECT_EQ(Engine.FindMessage(msgNewVersionFound)->Status, 5);
   EXPECT_NEAR(Engine.NewVersionDate(), EncodeDateTime(2020, 2, 1, 10, 30), 1e-6);
   EXPECT_NEAR(Engine.CurVersionDate(), EncodeDateTime(2020, 2, 1, 10, 0), 1e-6);
   EXPECT_TRUE(Engine.SaveUpdate());
@@ -248,7 +248,7 @@ TEST_F(DoVersionCheckTest, DateBasedAgainstTheStoredDate) {
 TEST_F(DoVersionCheckTest, EqualDateIsNotNewerUnlessUnconditional) {
   StoreLastDate("01/02/2020");
   EXPECT_EQ(Check("[update]\ndate=01/02/2020\n"), wrNoNewVersion);
-  EXPECT_EQ(Engine.MessageIds(), (std::vector<int>{928, 930}));
+  EXPECT_EQ(Engine.MessageIds(), (std::vector<int>{msgDateUpdateFound, msgNoNewVersion}));
   EXPECT_EQ(Check("[update]\ndate=01/02/2020\nunconditional=yes\n"), wrUnconditional);
   EXPECT_EQ(Check("[update]\nunconditional=1\n"), wrUnconditional);
 }
@@ -258,7 +258,7 @@ TEST_F(DoVersionCheckTest, NewerDateSkipsTheFileComparisons) {
   const std::string abc = WriteFile("abc", "abc");
   EXPECT_EQ(Check("[update]\ndate=02/02/2020\nlocalversion=" + abc + "\nnewchecksum=5\n"),
             wrNewByDate);
-  EXPECT_FALSE(Engine.HasMessage(931));
+  EXPECT_FALSE(Engine.HasMessage(msgChecksumUpdateFound));
 }
 
 TEST_F(DoVersionCheckTest, OlderDateFallsThroughToTheFileComparison) {
@@ -286,28 +286,28 @@ TEST_F(DoVersionCheckTest, KindOfFileComparison) {
     int Expected;
     int KindMessage;
   } cases[] = {
-      {local + "newchecksum=5\n", wrNewByChecksum, 931},
-      {local + "newchecksum=293\n", wrNoNewVersion, 931},
-      {local + "newchecksum=5\nnewversion=0.1\nnewsize=3\n", wrNewByChecksum, 931},
-      {local + "newsize=4\n", wrNewBySize, 932},
-      {local + "newsize=3\n", wrNoNewVersion, 932},
-      {"localversion=" + ExePath() + "\nnewversion=1.2\n", wrNewByVersion, 933},
-      {"localversion=" + ExePath() + "\nnewversion=1.0.0.0\n", wrNoNewVersion, 933},
-      {"localversion=" + ExePath() + "\nnewversion=1.2.3.4.5\n", wrNoNewVersion, 933},
+      {local + "newchecksum=5\n", wrNewByChecksum, msgChecksumUpdateFound},
+      {local + "newchecksum=293\n", wrNoNewVersion, msgChecksumUpdateFound},
+      {local + "newchecksum=5\nnewversion=0.1\nnewsize=3\n", wrNewByChecksum, msgChecksumUpdateFound},
+      {local + "newsize=4\n", wrNewBySize, msgSizeUpdateFound},
+      {local + "newsize=3\n", wrNoNewVersion, msgSizeUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=1.2\n", wrNewByVersion, msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=1.0.0.0\n", wrNoNewVersion, msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=1.2.3.4.5\n", wrNoNewVersion, msgVersionUpdateFound},
       // 99999 keeps its low 16 bits, 34463: a major of 32768 or more compares as negative.
-      {"localversion=" + ExePath() + "\nnewversion=99999.1\n", wrNoNewVersion, 933},
-      {"localversion=" + ExePath() + "\nnewversion=70000.1\n", wrNewByVersion, 933},
+      {"localversion=" + ExePath() + "\nnewversion=99999.1\n", wrNoNewVersion, msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=70000.1\n", wrNewByVersion, msgVersionUpdateFound},
       {"newversion=1.2\n", wrNoNewVersion, 0},                     // no local file named
       {local + "newsize=99999999999\n", wrNoNewVersion, 0},        // out of range: default
       {local + "newchecksum=12abc\n", wrNoNewVersion, 0},          // not an integer: default
-      {"localversion=/nowhere/x\nnewsize=4\n", wrNoNewVersion, 932},  // missing, update only
+      {"localversion=/nowhere/x\nnewsize=4\n", wrNoNewVersion, msgSizeUpdateFound},  // missing, update only
   };
   for (const auto& c : cases) {
     Engine.Messages.clear();
     EXPECT_EQ(Check("[update]\n" + c.Keys), c.Expected) << c.Keys;
-    for (int kind : {931, 932, 933})
+    for (int kind : {msgChecksumUpdateFound, msgSizeUpdateFound, msgVersionUpdateFound})
       EXPECT_EQ(Engine.HasMessage(kind), kind == c.KindMessage) << c.Keys << " " << kind;
-    EXPECT_EQ(Engine.HasMessage(929), c.Expected != wrNoNewVersion) << c.Keys;
+    EXPECT_EQ(Engine.HasMessage(msgNewVersionFound), c.Expected != wrNoNewVersion) << c.Keys;
   }
 }
 
@@ -315,7 +315,7 @@ TEST_F(DoVersionCheckTest, VersionInfoAfterTheComparison) {
   EXPECT_EQ(Check("[update]\nlocalversion=" + ExePath() + "\nnewversion=1,3\n"), wrNewByVersion);
   EXPECT_EQ(Engine.NewVersionInfo(), "1.3.0.0");
   EXPECT_EQ(Engine.CurVersionInfo(), "1.0.0.0");
-  EXPECT_EQ(Engine.FindMessage(929)->Text, "New version found : 1.3.0.0");
+  EXPECT_EQ(Engine.FindMessage(msgNewVersionFound)->Text, "New version found : 1.3.0.0");
 
   const std::string abc = WriteFile("abc", "abc");
   EXPECT_EQ(Check("[update]\nlocalversion=" + abc + "\nnewsize=9\n"), wrNewBySize);

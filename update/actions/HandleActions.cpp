@@ -13,14 +13,14 @@ int TVudIvazoz::HandleActions() {
 
   const std::string message = ConvertBackslashN(ini.ReadString("action", "msg", ""));
   if (!message.empty()) {
-    LogStatus(934, "", 3, 0);
+    LogStatus(msgFoundMessage, "", 3, 0);
     UserInterface().MessageBox(message, "Information", TMessageKind::mkInformation,
                                TMessageButtons::mbOK);
   }
 
   const std::string htmlDialog = ExpandPlaceholders(ini.ReadString("action", "htmldlg", ""));
   if (!htmlDialog.empty()) {
-    LogStatus(935, "", 7, 0);
+    LogStatus(msgFoundHtmlDialog, "", 7, 0);
     ShowHTMLDialog(htmlDialog);
   }
 
@@ -36,13 +36,13 @@ int TVudIvazoz::HandleActions() {
 
   const std::string page = ExpandPlaceholders(ini.ReadString("action", "showURL", ""));
   if (!page.empty()) {
-    LogStatus(942, "", 3, 0);
+    LogStatus(msgFoundShowUrl, "", 3, 0);
     ShowURL(page, ProxyUserID, ProxyPassword);
   }
 
   const std::string query = ConvertBackslashN(ini.ReadString("action", "query", ""));
   if (!query.empty()) {
-    LogStatus(936, "", 3, 0);
+    LogStatus(msgFoundQuery, "", 3, 0);
     if (UserInterface().MessageBox(query, "Information", TMessageKind::mkInformation,
                                    TMessageButtons::mbYesNo) != TMessageResult::mrYes) {
       FAppClose = false;

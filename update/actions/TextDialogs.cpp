@@ -39,7 +39,7 @@ int TVudIvazoz::ShowWhatsNew(const std::string& Stream) {
       ReadOr(ini, "whatsnew", "caption", "What's new"), DialogText(Stream, rich), rich,
       ReadOr(ini, "whatsnew", "okbtn", "Ok"), ReadOr(ini, "whatsnew", "cancelbtn", "Cancel"));
   if (accepted) return 0;
-  LogStatus(938, "", 14, 0);
+  LogStatus(msgWhatsNewNotAccepted, "", 14, 0);
   return -1;
 }
 

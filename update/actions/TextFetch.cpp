@@ -42,7 +42,7 @@ std::string WhatsNewAddress(TVudIvazoz& engine, const std::string& controlFile,
   if (address.empty()) return address;
   const std::string description = address;
   if (engine.OnBeforeFileDownload) engine.OnBeforeFileDownload(engine, 0, description, address);
-  engine.LogStatus(937, "", 12, 0);
+  engine.LogStatus(msgFoundWhatsNew, "", 12, 0);
   return address;
 }
 
@@ -50,7 +50,7 @@ std::string WhatsNewAddress(TVudIvazoz& engine, const std::string& controlFile,
 std::string EULAAddress(TVudIvazoz& engine, const std::string& controlFile,
                         const std::string& languageID) {
   const std::string address = TIniFile(controlFile).ReadString("eula" + languageID, "file", "");
-  if (!address.empty()) engine.LogStatus(939, "", 13, 0);
+  if (!address.empty()) engine.LogStatus(msgFoundLicense, "", 13, 0);
   return address;
 }
 
@@ -87,7 +87,7 @@ std::optional<std::string> TVudIvazoz::FetchText(const std::string& section,
   }
   if (!text && !PublicKey.empty()) {
     // A licence that is not the one signed must not be shown, nor the update go on without it.
-    RefuseForTrust(990, MaskUrlPassword(address));
+    RefuseForTrust(msgTextRefused, MaskUrlPassword(address));
     FReleaseRefused = true;
   }
   return text;

@@ -25,7 +25,7 @@ int TVudIvazoz::UpdateActions() {
   const TIniFile ini(FControlFileName);
   const std::string updateURL = ini.ReadString("action", "updateURL", "");
   if (!updateURL.empty()) {
-    LogStatus(941, "", 3, 0);
+    LogStatus(msgFoundRedirection, "", 3, 0);
     URLPut(updateURL);
   }
 
@@ -37,7 +37,7 @@ int TVudIvazoz::UpdateActions() {
   DoSetAppParamAfter(params);
   StartProgram(program, params);
 
-  LogStatus(948, "", 3, 0);
+  LogStatus(msgControlFileDone, "", 3, 0);
   return 0;
 }
 

@@ -30,7 +30,7 @@ public:
     engine.OnNumberedStatus = [this, report](TVudIvazoz& sender, int id, const std::string& text,
                                              int status, int error) {
       report(sender, id, text, status, error);
-      if (id == 926) FControlFileFound = true;
+      if (id == msgControlFileFound) FControlFileFound = true;
       if (error != 0) FFailed = true;
     };
     engine.OnSuccess = [this](TVudIvazoz&) { FSucceeded = true; };

@@ -28,11 +28,11 @@ int TVudIvazoz::GetControlFile() {
   if (address.empty() ||
       !URLGetFileChecked(HintConnect(), address, WinTempDir(), false, {MaxControlFileSize, ""})) {
     if (!address.empty() && FTransferFailure == tfTooLarge)
-      RefuseForTrust(986, MaskUrlPassword(address));
-    LogStatus(925, "", 2, 0);
+      RefuseForTrust(msgControlFileTooLarge, MaskUrlPassword(address));
+    LogStatus(msgControlFileNotFound, "", 2, 0);
     return wrNoControlFile;
   }
-  LogStatus(926, "", 3, 0);
+  LogStatus(msgControlFileFound, "", 3, 0);
   const std::string controlFile = WinTempDir() + URLtoFile(address);
   // Nothing of a control file is read before it is trusted, and a refused one is gone before
   // any later step could open it.
@@ -42,16 +42,16 @@ int TVudIvazoz::GetControlFile() {
     std::remove(controlFile.c_str());
     FControlFileName.clear();
     FAppClose = false;
-    if (verdict != 988) return wrBadSignature;
+    if (verdict != msgOlderThanProgram) return wrBadSignature;
     // Signed before this program was released: older than what is installed.
-    LogStatus(930, "", 4, 0);
+    LogStatus(msgNoNewVersion, "", 4, 0);
     return wrNoNewVersion;
   }
   FControlFileName = controlFile;
 
   const TIniFile ini(FControlFileName);
   if (SignatureCheck && ini.ReadString("update", "signature", "") != Signature) {
-    LogStatus(927, "", 11, 4);
+    LogStatus(msgInvalidSignature, "", 11, 4);
     result = wrBadSignature;
   }
   FAppClose = ini.ReadInteger("application", "appupdate", 0) == 1;

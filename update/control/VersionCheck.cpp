@@ -15,16 +15,16 @@ int TVudIvazoz::DoVersionCheck() {
 
   const std::string date = ini.ReadString("update", "date", "");
   if (!date.empty()) {
-    LogStatus(928, "", 3, 0);
+    LogStatus(msgDateUpdateFound, "", 3, 0);
     FNewVersionDate = ParseDateTime(date, ini.ReadString("update", "time", ""));
     FLocalFileDateCheck =
         ToLocalSeparators(ExpandPlaceholders(ini.ReadString("update", "localversion", "")));
     FCurVersionDate = UpdateDateGet();
     if (FCurVersionDate >= FNewVersionDate) {
-      LogStatus(930, "", 4, 0);
+      LogStatus(msgNoNewVersion, "", 4, 0);
       result = wrNoNewVersion;
     } else {
-      LogStatus(929, FormatShortDate(FNewVersionDate), 5, 0);
+      LogStatus(msgNewVersionFound, FormatShortDate(FNewVersionDate), 5, 0);
       result = wrNewByDate;
     }
   }
@@ -41,18 +41,18 @@ int TVudIvazoz::DoVersionCheck() {
     if ((!newVersion.empty() || newSize > 0 || newChecksum != -1) && !localVersion.empty()) {
       if (newChecksum != -1) {
         result = wrNewByChecksum;
-        LogStatus(931, "", 3, 0);
+        LogStatus(msgChecksumUpdateFound, "", 3, 0);
       } else if (newSize > 0) {
         result = wrNewBySize;
-        LogStatus(932, "", 3, 0);
+        LogStatus(msgSizeUpdateFound, "", 3, 0);
       } else {
         result = wrNewByVersion;
-        LogStatus(933, "", 3, 0);
+        LogStatus(msgVersionUpdateFound, "", 3, 0);
       }
       if (CheckFile(newVersion, localVersion, newSize, newChecksum)) {
-        LogStatus(929, newVersion, 5, 0);
+        LogStatus(msgNewVersionFound, newVersion, 5, 0);
       } else {
-        LogStatus(930, "", 4, 0);
+        LogStatus(msgNoNewVersion, "", 4, 0);
         result = wrNoNewVersion;
       }
     }
@@ -83,7 +83,7 @@ bool TVudIvazoz::CheckFile(std::string& NewVersion, std::string& LocalFile, int 
     int32_t local = UseCRC32 ? FileCRC32(LocalFile) : FileByteSum(LocalFile);
     if (local == 0) local = Checksum;  // a zero checksum of an existing file counts as a match
     const bool result = local != Checksum && (local != 0 || VersionCheck == vcAlways);
-    LogStatus(944,
+    LogStatus(msgVersionCheck,
               "Checksum compare of " + LocalFile + ":" + std::to_string(local) + ":" +
                   std::to_string(Checksum),
               3, 0);
@@ -96,7 +96,7 @@ bool TVudIvazoz::CheckFile(std::string& NewVersion, std::string& LocalFile, int 
 
   const TVudVersion installed = GetFileVersion(LocalFile);
   const TVudVersion fresh = ParseVersion(NewVersion);
-  LogStatus(944,
+  LogStatus(msgVersionCheck,
             "Version compare of " + LocalFile + ":" + FormatVersion(installed) + " with " +
                 NewVersion + ":" + FormatVersion(fresh),
             3, 0);

@@ -8,7 +8,7 @@ bool TVudIvazoz::IsApplicationComponent(const std::string& F) {
   // is a component when app.exe is listed.
   if (F.empty() || UpperAscii(FAppComps).find(UpperAscii(F)) == std::string::npos) return false;
   FAppCompsIncluded = true;
-  LogStatus(962, F, 0, 0);
+  LogStatus(msgApplicationComponent, F, 0, 0);
   return true;
 }
 

@@ -30,8 +30,8 @@ void RefuseHandoff(TVudIvazoz& engine) {
   const std::string reason =
       folder + " cannot be written by this user: its updates come from the system's package "
                "manager, or from an administrator running vynupdate run --app-dir " + folder;
-  engine.LogStatus(950, reason, 1, EACCES);
-  engine.UserInterface().MessageBox(FormatMessage(950, reason), "", TMessageKind::mkError,
+  engine.LogStatus(msgSpawnUpdaterFailed, reason, 1, EACCES);
+  engine.UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "", TMessageKind::mkError,
                                     TMessageButtons::mbOK);
 }
 
@@ -40,7 +40,7 @@ void RefuseHandoff(TVudIvazoz& engine) {
 TAppFolderRights TVudIvazoz::AppFolderRights() const { return CheckAppFolderRights(); }
 
 void TVudIvazoz::DoRestart() {
-  LogStatus(959, CurrentDir(), 0, 0);
+  LogStatus(msgRestartInFolder, CurrentDir(), 0, 0);
   bool cancel = false;
   DoProgressCancel(cancel);
   if (cancel) return;
@@ -54,7 +54,7 @@ void TVudIvazoz::DoRestart() {
   if (OnAppRestart)
     OnAppRestart(*this, allow);
   else if (!FSilentRestart)
-    allow = UserInterface().MessageBox(MessageText(911), "", TMessageKind::mkQuestion,
+    allow = UserInterface().MessageBox(MessageText(msgShutdownToUpdate), "", TMessageKind::mkQuestion,
                                        TMessageButtons::mbYesNo) == TMessageResult::mrYes;
   if (!allow) return;
 
@@ -78,7 +78,7 @@ void TVudIvazoz::DoRestart() {
   handoff.AppComps = FAppComps;
   const std::string commandLine = UpdaterCommandLine(handoff);
   FAppParam = handoff.AppParam;
-  LogStatus(958, commandLine, 0, 0);
+  LogStatus(msgSpawn, commandLine, 0, 0);
 
   const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine));
   if (!started.Started) {
@@ -86,8 +86,8 @@ void TVudIvazoz::DoRestart() {
     const std::string reason = "the updater cannot be started from " + WinTempDir() + " (" +
                                std::strerror(started.Error) +
                                ") nor from a folder of this user's where programs may run";
-    LogStatus(950, reason, 1, started.Error);
-    UserInterface().MessageBox(FormatMessage(950, reason), "", TMessageKind::mkError,
+    LogStatus(msgSpawnUpdaterFailed, reason, 1, started.Error);
+    UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "", TMessageKind::mkError,
                                TMessageButtons::mbOK);
     return;
   }

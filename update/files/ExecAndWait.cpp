@@ -60,7 +60,7 @@ void RecordStartFailure(int error) { SetLastSystemError(error, std::strerror(err
 // A program started here has no window, so the show flag has nothing to act on.
 bool TVudIvazoz::ExecAndWait(const std::string& command, bool /*showWindow*/, bool animation,
                              const std::string& caption, const std::string& message) {
-  LogStatus(18, command, 18, 0);
+  LogStatus(msgExec, command, 18, 0);
   TStatusWindowShown statusWindow(UserInterface(), animation, caption, message);
 
   std::vector<std::string> argv = SplitCommandLine(command);

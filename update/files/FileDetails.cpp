@@ -14,10 +14,10 @@ int TVudIvazoz::GetFileDetails() {
   const TIniFile ini(FControlFileName);
   const int count = ini.ReadInteger("files", "count", 0);
   if (count < 0 || count > KMaxFileCount) {
-    LogStatus(979, std::to_string(count) + " (0 to " + std::to_string(KMaxFileCount) + ")", 11, 0);
+    LogStatus(msgFileCountOutOfRange, std::to_string(count) + " (0 to " + std::to_string(KMaxFileCount) + ")", 11, 0);
     return 0;
   }
-  if (count > 0) LogStatus(943, "", 3, 0);
+  if (count > 0) LogStatus(msgFoundFileUpdate, "", 3, 0);
   for (int k = 1; k <= count; ++k) {
     const std::string section = "file" + std::to_string(k);
     const auto text = [&](const char* key) { return ini.ReadString(section, key, ""); };

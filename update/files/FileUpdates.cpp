@@ -54,8 +54,8 @@ int TVudIvazoz::GetFileUpdates() {
     for (int i = 0; i < FFileList.Count(); ++i) {
       const TFileDescription& file = FFileList.Items(i);
       if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
-      LogStatus(946, file.URL, 2, 9);
-      if (!FReleaseRefused) RefuseForTrust(991, file.URL);
+      LogStatus(msgCannotDownload, file.URL, 2, 9);
+      if (!FReleaseRefused) RefuseForTrust(msgReleaseIncomplete, file.URL);
       FReleaseRefused = true;
     }
   }
@@ -88,9 +88,9 @@ int TVudIvazoz::GetFileUpdates() {
     const TFileDescription item = FFileList.Items(fileIdx - 1);
 
     if (mode == wuuPromptAll &&
-        !AskYesNo(UserInterface(), MessageText(909) + URLtoFile(item.URL)))
+        !AskYesNo(UserInterface(), MessageText(msgDownloadUpdateFile) + URLtoFile(item.URL)))
       continue;
-    if (mode == wuuPromptOnce && !AskYesNo(UserInterface(), MessageText(910))) break;
+    if (mode == wuuPromptOnce && !AskYesNo(UserInterface(), MessageText(msgDownloadUpdateFiles))) break;
 
     std::string url = item.URL;
     const std::string name = URLtoFile(url);
@@ -115,10 +115,10 @@ int TVudIvazoz::GetFileUpdates() {
     }
     if (!ok) {
       result = -1;
-      LogStatus(946, url, 2, 9);
+      LogStatus(msgCannotDownload, url, 2, 9);
       FAppClose = false;
       if (signedRelease) {
-        RefuseForTrust(991, url);
+        RefuseForTrust(msgReleaseIncomplete, url);
         break;
       }
     } else if (signedRelease) {
@@ -143,7 +143,7 @@ int TVudIvazoz::GetFileUpdates() {
       folder = file.Item.TargetDir;
       if (!MoveDownload(file.Folder + file.Name, folder + file.Name)) {
         result = -1;
-        LogStatus(946, file.Item.URL, 2, 9);
+        LogStatus(msgCannotDownload, file.Item.URL, 2, 9);
         FAppClose = false;
         continue;
       }

@@ -69,7 +69,7 @@ void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
   if (cabinet && ExtractCAB && Compressed) {
     const std::string path = IncludeTrailingSlash(D) + F;
     if (ExtractCabinet(path, TargetDir) != 0)
-      LogStatus(947, path, 8, 0);
+      LogStatus(msgCabinetError, path, 8, 0);
     else if (!KeepIntermediateFiles)
       std::remove(path.c_str());
   }

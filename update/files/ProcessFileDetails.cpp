@@ -20,7 +20,7 @@ int TVudIvazoz::ProcessFileDetails() {
     const TFileDescription& file = FFileList.Items(i);
     std::string newVersion = file.NewVersion;
     std::string localVersion = file.LocalVersion;
-    LogStatus(971,
+    LogStatus(msgProcessingFile,
               (HideURLInLogFile ? URLtoFile(file.URL) : file.URL) + "[" + localVersion +
                   ",nv=" + newVersion + ",nd=" + file.NewDate + ",ns=" +
                   std::to_string(file.NewSize) + ",nc=" + std::to_string(file.NewCheckSum) + "]",
@@ -29,7 +29,7 @@ int TVudIvazoz::ProcessFileDetails() {
     if (!localVersion.empty() && !file.NewDate.empty()) {
       keep = !InstalledIsCurrent(localVersion, ParseDateTime(file.NewDate, file.NewTime));
     } else if (!CheckFile(newVersion, localVersion, file.NewSize, file.NewCheckSum)) {
-      LogStatus(930, "", 0, 0);
+      LogStatus(msgNoNewVersion, "", 0, 0);
       keep = false;
     } else if (OnFileVersionCheck && !file.NewCustomVer.empty()) {
       OnFileVersionCheck(*this, file.NewCustomVer, localVersion, keep);

@@ -27,7 +27,7 @@ bool UseStagedCopy(TVudIvazoz& engine, const TFileDescription& item, const std::
   const int64_t size = item.NewSize > 0 ? item.NewSize : item.FileSize;
   if (size > 0 && st.st_size != size) return false;
   if (!HashMatches(engine, item, path, size > 0)) return false;
-  engine.LogStatus(944, "Staged copy of " + path + " matches, not fetched again", 3, 0);
+  engine.LogStatus(msgVersionCheck, "Staged copy of " + path + " matches, not fetched again", 3, 0);
   engine.DoFileProgress(path, st.st_size, st.st_size);
   engine.CustomProcess(path);
   return true;

@@ -8,7 +8,7 @@ void TVudIvazoz::Error() {
   const int code = LastSystemError();
   if (code == 0) return;
   const std::string text = LastSystemErrorText();
-  LogStatus(976, text, 1, code);
+  LogStatus(msgSystemError, text, 1, code);
   if (!OnStatus && UpdateUpdate != wuuSilent)
     UserInterface().MessageBox(MaskUrlPassword(text), "Error", TMessageKind::mkError,
                                TMessageButtons::mbOK);

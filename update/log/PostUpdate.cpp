@@ -70,7 +70,7 @@ void TVudIvazoz::DoPostUpdateInfo() {
                               : TCurlUrl(nullptr, curl_url_cleanup);
   const TCurlHandle curl(server ? curl_easy_init() : nullptr, curl_easy_cleanup);
   if (!curl) {
-    LogStatus(951, "", 16, 5);
+    LogStatus(msgPostConnectFailed, "", 16, 5);
     return;
   }
   const TCurlUrl resource = ParseAddress(address);
@@ -108,9 +108,9 @@ void TVudIvazoz::DoPostUpdateInfo() {
   // A failed send or read leaves what was received and is not reported.
   curl_easy_perform(c);
   if (!transfer.Connected)
-    LogStatus(951, "", 16, 5);
+    LogStatus(msgPostConnectFailed, "", 16, 5);
   else if (!transfer.RequestOpened)
-    LogStatus(952, "", 17, 5);
+    LogStatus(msgPostResourceFailed, "", 17, 5);
 }
 
 }  // namespace vyn

@@ -34,15 +34,15 @@ private:
 void TVudIvazoz::DoUpdate(bool InitPath) {
   FCancelled = false;
   if (InitPath) ChangeToExecutableDir();
-  LogStatus(968, FThreaded ? "Threaded update" : "Non threaded update", 0, 0);
-  LogStatus(966, GetOSVersion(), 0, 0);
-  LogStatus(967, GetIEVersion(), 0, 0);
-  LogStatus(969, GetIDE(), 0, 0);
-  LogStatus(970, GetInstalledIDEs(), 0, 0);
+  LogStatus(msgStartUpdate, FThreaded ? "Threaded update" : "Non threaded update", 0, 0);
+  LogStatus(msgOsVersion, GetOSVersion(), 0, 0);
+  LogStatus(msgIeVersion, GetIEVersion(), 0, 0);
+  LogStatus(msgCompiler, GetIDE(), 0, 0);
+  LogStatus(msgInstalledIdes, GetInstalledIDEs(), 0, 0);
   FAppCompsIncluded = false;
   FFTPDirSet = false;
   FControlFileName.clear();
-  LogStatus(963, Version(), 0, 0);
+  LogStatus(msgStartUpdater, Version(), 0, 0);
 
   if (StartConnection() != wrOK) return;
   WithConnectionClosedOnThrow(*this, [this] { RunConnected(); });

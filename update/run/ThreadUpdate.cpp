@@ -26,9 +26,9 @@ void TVudIvazoz::DoThreadUpdate(bool InitPath) {
 void TVudIvazoz::ThreadDone() {
   if (OnThreadUpdateDone) OnThreadUpdateDone(*this);
   FThreaded = false;
-  LogStatus(960, "", 0, 0);
+  LogStatus(msgThreadedUpdateDone, "", 0, 0);
   if (AppNeedsRestart()) {
-    LogStatus(961, "", 0, 0);
+    LogStatus(msgRestartAfterThreaded, "", 0, 0);
     DoRestart();
   }
 }

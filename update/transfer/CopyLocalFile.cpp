@@ -29,7 +29,7 @@ struct TFileDescriptor {
 bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::string& target,
                    const TTransferCheck& check) {
   if (source == target) {
-    engine.LogStatus(912, source, 10, 3);
+    engine.LogStatus(msgEqualSourceAndTarget, source, 10, 3);
     return false;
   }
   // Opened without waiting, so a named pipe or a device cannot hold the copy; only a plain
@@ -38,16 +38,16 @@ bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::str
   struct stat st {};
   if (in.Fd < 0 || fstat(in.Fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       fcntl(in.Fd, F_SETFL, fcntl(in.Fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    engine.LogStatus(913, source, 2, 1);
+    engine.LogStatus(msgSourceNotFound, source, 2, 1);
     return false;
   }
   const off_t size = lseek(in.Fd, 0, SEEK_END);
   if (size < 0 || lseek(in.Fd, 0, SEEK_SET) != 0) {
-    engine.LogStatus(914, source, 10, 2);
+    engine.LogStatus(msgZeroLengthSource, source, 10, 2);
     return false;
   }
   if (check.MaxSize > 0 && size > check.MaxSize) {
-    engine.LogStatus(908, source, 20, 10);
+    engine.LogStatus(msgSizeMismatch, source, 20, 10);
     return false;
   }
 

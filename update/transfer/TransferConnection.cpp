@@ -19,28 +19,28 @@ int TVudIvazoz::StartConnection() {
   FHint.reset();
   FHintConnect.reset();
   if (UpdateType == fileUpdate) return wrOK;
-  LogStatus(918, "", 3, 0);
+  LogStatus(msgCheckingConnection, "", 3, 0);
   if (UpdateConnect == wucNone) return wrOK;
   if (!Connected() && UpdateConnect == wucNoConnect) return wrNotConnected;
   if (!Connected() &&
       (UpdateConnect == wucConnectPrompt || UpdateConnect == wucConnectPromptHangup)) {
-    LogStatus(919, "", 3, 0);
+    LogStatus(msgPromptNewConnection, "", 3, 0);
     if (net::InternetAutodial(KAutodialForceOnline) == 0) {
-      LogStatus(953, "", 3, 0);
+      LogStatus(msgDialupFailed, "", 3, 0);
       return wrDialFailed;
     }
     FDialed = true;
   }
   if (!Connected() &&
       (UpdateConnect == wucConnectSilent || UpdateConnect == wucConnectSilentHangup)) {
-    LogStatus(920, "", 3, 0);
+    LogStatus(msgOpeningConnection, "", 3, 0);
     if (net::InternetAutodial(KAutodialForceUnattended) == 0) {
-      LogStatus(953, "", 3, 0);
+      LogStatus(msgDialupFailed, "", 3, 0);
       return wrDialFailed;
     }
     FDialed = true;
   }
-  LogStatus(921, "", 3, 0);
+  LogStatus(msgFoundOpenConnection, "", 3, 0);
 
   TSessionOptions options;
   options.Agent = Agent;
@@ -58,7 +58,7 @@ int TVudIvazoz::StartConnection() {
     FHint.reset();
     SetLastSystemError(ENOMEM, "Cannot create the internet session");
     Error();
-    LogStatus(922, "", 1, 0);
+    LogStatus(msgCannotOpenConnection, "", 1, 0);
     return wrCannotOpen;
   }
   if (TimeOut > 0) FHint->SetConnectTimeout(TimeOut);
@@ -76,7 +76,7 @@ int TVudIvazoz::StartConnection() {
 
 int TVudIvazoz::FTPConnect() {
   FFTPDirSet = false;
-  LogStatus(923, Host, 3, 0);
+  LogStatus(msgConnectToHost, Host, 3, 0);
   FHintConnect.reset();
   if (!FHint) {
     SetLastSystemError(ENOTCONN, "No internet connection is open");
@@ -102,20 +102,20 @@ int TVudIvazoz::StopConnection() {
   if (UpdateType != fileUpdate) {
     if (UpdateType == ftpUpdate && FHintConnect) {
       FHintConnect.reset();
-      LogStatus(954, "", 3, 0);
+      LogStatus(msgClosedFtp, "", 3, 0);
     }
     // An HTTP run's connection handle is the root session: closing one closes both.
     FHintConnect.reset();
     if (FHint) {
       FHint.reset();
-      LogStatus(949, "", 3, 0);
+      LogStatus(msgClosedConnection, "", 3, 0);
     }
     if (FDialed &&
         (UpdateConnect == wucConnectPromptHangup || UpdateConnect == wucConnectSilentHangup)) {
       net::InternetAutodialHangup();
-      LogStatus(955, "", 3, 0);
+      LogStatus(msgDisconnectDialup, "", 3, 0);
     }
-    LogStatus(949, "", 3, 0);
+    LogStatus(msgClosedConnection, "", 3, 0);
   }
   if (!FControlFileName.empty()) std::remove(FControlFileName.c_str());
   FInProgress = false;

@@ -42,7 +42,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   if (!TransportAllowed(url)) return false;
   const TTransferDeadline deadline(FTransferDeadline, MaxDownloadTime);
   const std::string name = URLtoFile(url);
-  LogStatus(915, HideURLInLogFile ? name : MaskUrlPassword(url), 3, 0);
+  LogStatus(msgDownload, HideURLInLogFile ? name : MaskUrlPassword(url), 3, 0);
 
   if (OnBeforeUrlToFile) {
     bool handled = false;
@@ -67,7 +67,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   if (!tgtHasFileName && !IsFileName(name)) {
     SetLastSystemError(EINVAL, "The address names no file");
     Error();
-    LogStatus(917, MaskUrlPassword(url), 2, 1);
+    LogStatus(msgFileNotFound, MaskUrlPassword(url), 2, 1);
     return false;
   }
 
@@ -95,10 +95,10 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     } else {
       if (!FTPDirectory.empty() && !FFTPDirSet) {
         const std::string dir = ExpandPlaceholders(FTPDirectory);
-        LogStatus(974, dir, 3, 0);
+        LogStatus(msgChangeFtpFolder, dir, 3, 0);
         if (!hfile->FtpSetCurrentDirectory(dir)) {
           RecordError(hfile);
-          LogStatus(975, dir, 3, 8);
+          LogStatus(msgCannotChangeFtpFolder, dir, 3, 8);
           return false;
         }
         FFTPDirSet = true;
@@ -110,8 +110,8 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
         size = std::max<int64_t>(0, request->ContentLength());
       } else {
         RecordError(hfile);
-        if (hfile->LastError().FileNotFound) LogStatus(925, name, 11, LastSystemError());
-        LogStatus(946, name, 13, LastSystemError());
+        if (hfile->LastError().FileNotFound) LogStatus(msgControlFileNotFound, name, 11, LastSystemError());
+        LogStatus(msgCannotDownload, name, 13, LastSystemError());
       }
     }
   } else {
@@ -124,7 +124,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     const auto askLogin = [&] {
       std::string user, password;
       if (!UserInterface().ShowLoginDialog(caption, user, password)) {
-        LogStatus(956, "Authentication cancelled", 0, 0);
+        LogStatus(msgAuthCancelled, "Authentication cancelled", 0, 0);
         return false;
       }
       UserID = user;
@@ -156,7 +156,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
         continue;
       }
       if (status >= 300 || answer == TRangeAnswer::raRefused) {
-        LogStatus(916, std::to_string(status), 6, static_cast<int>(status));
+        LogStatus(msgHttpStatus, std::to_string(status), 6, static_cast<int>(status));
         return false;
       }
       break;
@@ -167,17 +167,17 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   // A transfer ended by its time limit failed; one ended by the user was cancelled.
   if (!request && hfile && hfile->LastError().Cancelled && DeadlinePassed(FTransferDeadline)) {
     FTransferFailure = tfTimedOut;
-    LogStatus(989, MaskUrlPassword(url), 2, 10);
+    LogStatus(msgTimeLimit, MaskUrlPassword(url), 2, 10);
     return false;
   }
   if (!request && hfile && hfile->LastError().Cancelled) {
-    LogStatus(964, "", 0, 0);
+    LogStatus(msgCancelled, "", 0, 0);
     return false;
   }
   if (!request) {
     if (hfile && IsTimeoutError(hfile->LastError().Code)) FTransferFailure = tfTimedOut;
     Error();
-    LogStatus(917, MaskUrlPassword(url), 2, 1);
+    LogStatus(msgFileNotFound, MaskUrlPassword(url), 2, 1);
     return false;
   }
 
@@ -188,7 +188,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   // More than the engine takes fails at once, before anything is written.
   if (size > maxSize) {
     FTransferFailure = tfTooLarge;
-    LogStatus(908, MaskUrlPassword(proxyAddress), 20, 10);
+    LogStatus(msgSizeMismatch, MaskUrlPassword(proxyAddress), 20, 10);
     return false;
   }
   const bool hashed = !check.Sha256.empty();
@@ -212,7 +212,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
                    (request->Cancelled() && DeadlinePassed(FTransferDeadline));
         if (request->Cancelled() && !timedOut) {
           cancel = true;
-          LogStatus(964, "", 0, 0);
+          LogStatus(msgCancelled, "", 0, 0);
         }
         break;
       }
@@ -241,12 +241,12 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   // An FTP file is checked against its listed size as an HTTP body is against its length.
   if (tooLong || (size > 0 && !readError && total != size)) {
     readError = true;
-    LogStatus(908, MaskUrlPassword(proxyAddress), 20, 10);
+    LogStatus(msgSizeMismatch, MaskUrlPassword(proxyAddress), 20, 10);
   }
   if (tooLong) FTransferFailure = tfTooLarge;
   if (timedOut) {
     FTransferFailure = tfTimedOut;
-    if (DeadlinePassed(FTransferDeadline)) LogStatus(989, MaskUrlPassword(url), 2, 10);
+    if (DeadlinePassed(FTransferDeadline)) LogStatus(msgTimeLimit, MaskUrlPassword(url), 2, 10);
   }
   // Bytes other than the control file promised are a failed transfer like a short body.
   const bool otherBytes =

@@ -7,14 +7,14 @@ void TVudIvazoz::DoFileProgress(const std::string& FileName, int64_t Pos, int64_
   if (FProgressForm) {
     const size_t slash = FileName.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
-    UserInterface().ProgressUpdate(FormatMessage(977, name), Pos, Size);
+    UserInterface().ProgressUpdate(FormatMessage(msgDownloading, name), Pos, Size);
   }
   if (OnFileProgress) OnFileProgress(*this, FileName, Pos, Size);
 }
 
 void TVudIvazoz::DoProgressCancel(bool& Cancel) {
   if (OnProgressCancel) OnProgressCancel(*this, Cancel);
-  if (Cancel) LogStatus(964, "", 0, 0);
+  if (Cancel) LogStatus(msgCancelled, "", 0, 0);
 }
 
 void TVudIvazoz::CustomProcess(const std::string& fn) {

@@ -31,7 +31,7 @@ bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target) {
     fchmodat(AT_FDCWD, target.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     if (unlink(target.c_str()) == 0) return true;
   }
-  engine.LogStatus(972, target, 19, 6);
+  engine.LogStatus(msgCannotDelete, target, 19, 6);
   engine.AddToLog("Unable to delete file " + target);
   return false;
 }
@@ -40,7 +40,7 @@ bool MoveToTarget(TVudIvazoz& engine, const std::string& temporary, const std::s
                   unsigned mode) {
   fchmodat(AT_FDCWD, temporary.c_str(), mode, AT_SYMLINK_NOFOLLOW);
   if (MoveFileReplacing(temporary, target, mode)) return true;
-  engine.LogStatus(973, temporary + " to " + target, 19, 7);
+  engine.LogStatus(msgCannotRename, temporary + " to " + target, 19, 7);
   engine.AddToLog("Unable to rename file " + temporary + " to " + target);
   DiscardTemporary(engine, temporary);
   return false;

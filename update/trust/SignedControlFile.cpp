@@ -46,7 +46,7 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     return id;
   };
   const auto keys = ParseMinisignPublicKeys(PublicKey);
-  if (!keys) return refuse(927, "");
+  if (!keys) return refuse(msgInvalidSignature, "");
 
   // Fetched into a folder of its own: a name made from the address (a query, a handler) could
   // otherwise be the control file's own.
@@ -56,17 +56,17 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     const TScratchFolder folder(WinTempDir());
     if (!URLGetFileChecked(HintConnect(), signatureAddress, folder.Path(), false,
                            {KMaxSignatureSize, ""}))
-      return FTransferFailure == tfTooLarge ? refuse(927, "")
-                                            : refuse(980, MaskUrlPassword(signatureAddress));
+      return FTransferFailure == tfTooLarge ? refuse(msgInvalidSignature, "")
+                                            : refuse(msgSignatureNotFound, MaskUrlPassword(signatureAddress));
     text = ReadSignatureText(folder.Path() + URLtoFile(signatureAddress));
   }
   const auto signature = text ? ParseMinisignSignature(*text) : std::nullopt;
-  if (!signature) return refuse(927, "");
+  if (!signature) return refuse(msgInvalidSignature, "");
   const TMinisignPublicKey* key = SigningKey(*keys, *signature);
-  if (!key) return refuse(981, MinisignKeyIdText(signature->KeyId));
+  if (!key) return refuse(msgUnknownKey, MinisignKeyIdText(signature->KeyId));
   const int64_t legacyLimit = MaxControlFileSize > 0 ? MaxControlFileSize : KMaxLegacySignedSize;
   if (CheckSignature(*key, *signature, path, legacyLimit) != TSignatureCheck::scValid)
-    return refuse(927, "");
+    return refuse(msgInvalidSignature, "");
 
   const std::string& comment = signature->TrustedComment;
   const std::string name = SignedFileName(address);
@@ -74,32 +74,32 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     case TCommentCheck::ccValid:
       break;
     case TCommentCheck::ccNoTimestamp:
-      return refuse(927, "");
+      return refuse(msgInvalidSignature, "");
     case TCommentCheck::ccOtherFile:
-      return refuse(985, std::string(TrustedField(comment, "file").value_or("")) + " (not " +
+      return refuse(msgSignedForAnotherFile, std::string(TrustedField(comment, "file").value_or("")) + " (not " +
                              name + ")");
     case TCommentCheck::ccFuture:
-      return refuse(984, std::string(*TrustedField(comment, "timestamp")));
+      return refuse(msgSignedInFuture, std::string(*TrustedField(comment, "timestamp")));
     case TCommentCheck::ccExpired:
-      return refuse(983, std::string(*TrustedField(comment, "expires")));
+      return refuse(msgExpired, std::string(*TrustedField(comment, "expires")));
   }
 
   // Only a signed moment tells a replayed older release from the newest one.
   const long long signedAt = *TrustedNumber(comment, "timestamp");
   if (signedAt < ProgramReleaseTime) {
-    LogStatus(988, std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4,
+    LogStatus(msgOlderThanProgram, std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4,
               0);
-    return 988;
+    return msgOlderThanProgram;
   }
   const std::string keyId = MinisignKeyIdText(key->KeyId);
   const auto lastAccepted = LastSignedTimeGet(keyId, name);
-  if (!lastAccepted) return refuse(927, "");
+  if (!lastAccepted) return refuse(msgInvalidSignature, "");
   if (signedAt < *lastAccepted)
-    return refuse(982, std::to_string(signedAt) + " before " + std::to_string(*lastAccepted));
+    return refuse(msgOlderThanAccepted, std::to_string(signedAt) + " before " + std::to_string(*lastAccepted));
   // Recorded at acceptance, not after the run: a release whose download was cut off must not
   // let an older one in afterwards. One that cannot be recorded is not accepted.
   if (signedAt != *lastAccepted && !LastSignedTimePut(keyId, name, signedAt))
-    return refuse(927, "");
+    return refuse(msgInvalidSignature, "");
   return 0;
 }
 

@@ -40,7 +40,7 @@ bool TVudIvazoz::VerifiedHttps(const std::string& url) const {
 
 bool TVudIvazoz::TransportAllowed(const std::string& url) {
   if (!RequireTrust || !PublicKey.empty() || VerifiedHttps(url)) return true;
-  RefuseForTrust(987, MaskUrlPassword(url));
+  RefuseForTrust(msgNotTrusted, MaskUrlPassword(url));
   return false;
 }
 
@@ -49,10 +49,10 @@ int TVudIvazoz::AcceptUnsignedControlFile(const std::string& address, const std:
       VerifiedHttps(address) ? FirstUnverifiedAddress(*this, path) : address;
   if (unverified.empty()) return 0;
   if (RequireTrust) {
-    RefuseForTrust(987, MaskUrlPassword(unverified));
-    return 987;
+    RefuseForTrust(msgNotTrusted, MaskUrlPassword(unverified));
+    return msgNotTrusted;
   }
-  LogStatus(987, MaskUrlPassword(unverified), 3, 0);
+  LogStatus(msgNotTrusted, MaskUrlPassword(unverified), 3, 0);
   return 0;
 }
 

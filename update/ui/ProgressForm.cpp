@@ -24,7 +24,7 @@ TProgressForm::TProgressForm(QWidget* parent)
     : QDialog(parent), FProgressBar(new QProgressBar(this)), FLabel(new QLabel(this)) {
   // A dialog frame without border icons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowTitle(QString::fromStdString(FormatMessage(978, "")));
+  setWindowTitle(QString::fromStdString(FormatMessage(msgDownloadingTitle, "")));
   resize(KWidth, KHeight);
   FLabel->move(10, 10);
   FProgressBar->setGeometry(KBarLeft, KBarTop, KBarWidth, KBarHeight);

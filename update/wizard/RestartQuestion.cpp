@@ -17,7 +17,7 @@ TRestartQuestion::TRestartQuestion(TVudIvazoz& engine, QWidget* parent, const QS
   FEngine.OnAppRestart = [parent, yes, no](TVudIvazoz& Sender, bool& Allow) {
     if (Sender.AppSilentRestart()) return;
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
-                    QString::fromStdString(MessageText(911)), QMessageBox::Yes | QMessageBox::No,
+                    QString::fromStdString(MessageText(msgShutdownToUpdate)), QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.button(QMessageBox::Yes)->setText(yes);
     box.button(QMessageBox::No)->setText(no);

@@ -1,34 +1,36 @@
 #include "update/wizard/TrustRefusalTexts.h"
 
+#include "update/log/Messages.h"
+
 namespace vyn {
 
 QString TrustRefusalText(int id) {
   switch (id) {
-    case 980:
+    case msgSignatureNotFound:
       return QString::fromUtf8("La mise à jour n'est pas signée.");
-    case 981:
+    case msgUnknownKey:
       return QString::fromUtf8("La mise à jour est signée par une clé inconnue.");
-    case 982:
+    case msgOlderThanAccepted:
       return QString::fromUtf8(
           "La mise à jour proposée est plus ancienne que la dernière mise à jour acceptée.");
-    case 983:
+    case msgExpired:
       return QString::fromUtf8("La signature de la mise à jour a expiré.");
-    case 984:
+    case msgSignedInFuture:
       return QString::fromUtf8(
           "La mise à jour est datée de plus d'un jour dans le futur : vérifiez l'horloge de "
           "l'ordinateur.");
-    case 985:
+    case msgSignedForAnotherFile:
       return QString::fromUtf8("La mise à jour est signée pour un autre fichier.");
-    case 986:
+    case msgControlFileTooLarge:
       return QString::fromUtf8("Le fichier de description de la mise à jour est trop grand.");
-    case 987:
+    case msgNotTrusted:
       return QString::fromUtf8(
           "La mise à jour n'est pas signée et ne vient pas d'une connexion HTTPS vérifiée : "
           "elle ne peut pas être installée sans risque.");
-    case 990:
+    case msgTextRefused:
       return QString::fromUtf8(
           "Le texte des nouveautés ou de la licence n'est pas celui qui a été signé.");
-    case 991:
+    case msgReleaseIncomplete:
       return QString::fromUtf8(
           "Un fichier de la mise à jour n'est pas celui qui a été signé : rien n'a été installé.");
     default:

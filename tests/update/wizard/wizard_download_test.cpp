@@ -146,7 +146,7 @@ private slots:
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QVERIFY(total > 0);
     QCOMPARE(c.Messages, QStringList{"Failed to download updates"});
-    QVERIFY(c.Engine.HasMessage(964));
+    QVERIFY(c.Engine.HasMessage(msgCancelled));
     QVERIFY(!FileExists(c.Target + "slow.bin"));
     QCOMPARE(successes, 0);
   }
@@ -171,7 +171,7 @@ private slots:
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(c.Messages, QStringList{"La mise à jour a été annulée."});
     QVERIFY(c.Engine.Cancelled());
-    QVERIFY(c.Engine.HasMessage(964));
+    QVERIFY(c.Engine.HasMessage(msgCancelled));
     QCOMPARE(successes, 0);
     QVERIFY(!FileExists(c.Target + "slow.bin"));
   }
@@ -236,7 +236,7 @@ private slots:
       QCOMPARE(hint, QStringLiteral("Press restart to start the updated application."));
     }
     // An application component waits in the staging folder for the updater.
-    QVERIFY(c.Engine.HasMessage(962));
+    QVERIFY(c.Engine.HasMessage(msgApplicationComponent));
     QVERIFY(!FileExists(c.Target + "app.bin"));
   }
 
@@ -273,8 +273,8 @@ private slots:
     QCOMPARE(c.Messages, QStringList{"Shutdown application to update executable files ?"});
     shown.sort();
     QCOMPARE(shown, buttons);
-    QVERIFY(c.Engine.HasMessage(959));
-    QVERIFY(!c.Engine.HasMessage(958));  // declined: nothing was started
+    QVERIFY(c.Engine.HasMessage(msgRestartInFolder));
+    QVERIFY(!c.Engine.HasMessage(msgSpawn));  // declined: nothing was started
     QVERIFY(!c.Engine.OnAppRestart);     // the engine has its own question back
   }
 

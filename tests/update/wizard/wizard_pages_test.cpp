@@ -98,7 +98,7 @@ private slots:
     QCOMPARE(c.Engine.StartCount, 1);
     QVERIFY(c.Engine.StopCount >= 1);
     QVERIFY(c.Messages.isEmpty());
-    QVERIFY(!c.Engine.HasMessage(925) && !c.Engine.HasMessage(926));  // no control file asked
+    QVERIFY(!c.Engine.HasMessage(msgControlFileNotFound) && !c.Engine.HasMessage(msgControlFileFound));  // no control file asked
   }
 
   void MissingControlFileOffersOnlyExit_data() {
@@ -134,7 +134,7 @@ private slots:
     QCOMPARE(text, QStringLiteral("Could not connect to update server or\nNo update found on server ..."));
     QCOMPARE(width, 300);
     QVERIFY(!startEnabled);
-    QVERIFY(c.Engine.HasMessage(925));
+    QVERIFY(c.Engine.HasMessage(msgControlFileNotFound));
     QCOMPARE(c.Engine.StartCount, 1);  // activations after the first start nothing
   }
 
@@ -159,8 +159,8 @@ private slots:
                                      "HTTPS vérifiée : elle ne peut pas être installée sans risque.\n"
                                      "No update found on server ..."));
     QCOMPARE(button, QStringLiteral("Exit"));
-    QCOMPARE(c.Engine.TrustRefusal(), 987);
-    QVERIFY(!c.Engine.HasMessage(915) && !c.Engine.HasMessage(926));  // nothing was fetched
+    QCOMPARE(c.Engine.TrustRefusal(), msgNotTrusted);
+    QVERIFY(!c.Engine.HasMessage(msgDownload) && !c.Engine.HasMessage(msgControlFileFound));  // nothing was fetched
     QVERIFY(!QFile::exists(QString::fromStdString(c.Target + "a.bin")));
     QVERIFY(c.Messages.isEmpty());
   }
@@ -180,7 +180,7 @@ private slots:
     QCOMPARE(text, QStringLiteral("No new version available."));
     QCOMPARE(button, QStringLiteral("Exit"));
     QVERIFY(c.Messages.isEmpty());  // Exit runs no control-file action
-    QVERIFY(!c.Engine.HasMessage(934));
+    QVERIFY(!c.Engine.HasMessage(msgFoundMessage));
   }
 
   void VersionTexts_data() {
@@ -250,7 +250,7 @@ private slots:
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(c.Messages, QStringList{"Go on?"});
-    QVERIFY(!c.Engine.HasMessage(943));
+    QVERIFY(!c.Engine.HasMessage(msgFoundFileUpdate));
     QVERIFY(!FileExists(c.Target + "a.bin"));
   }
 
@@ -293,7 +293,7 @@ private slots:
     c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&] { c.Click("StartButton"); });
     bool fileListRead = true;
     c.Script.Then("version page", c.OnPage("TabSheet2", "ControlButton"), [&] {
-      fileListRead = c.Engine.HasMessage(943);
+      fileListRead = c.Engine.HasMessage(msgFoundFileUpdate);
       c.Click("ControlButton");
     });
     c.Script.Then("components", c.OnPage("TabSheet5", "FilesButton"),
@@ -319,7 +319,7 @@ private slots:
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(c.Messages, QStringList{"No VudIvazoz component assigned"});
     QVERIFY(!c.Wizard.VudIvazoz);
-    QVERIFY(!c.Engine.HasMessage(934) && !c.Engine.HasMessage(943));
+    QVERIFY(!c.Engine.HasMessage(msgFoundMessage) && !c.Engine.HasMessage(msgFoundFileUpdate));
     QCOMPARE(c.Engine.StopCount, 0);  // not even the close touches it
   }
 
@@ -414,7 +414,7 @@ private slots:
     QCOMPARE(memo, QStringLiteral("You may use it.\nSigned."));
     QVERIFY(!buttonEnabled);
     QCOMPARE(caption, QStringLiteral("Exit"));
-    QVERIFY(!c.Engine.HasMessage(943));
+    QVERIFY(!c.Engine.HasMessage(msgFoundFileUpdate));
     QVERIFY(!FileExists(c.Target + "a.bin"));
   }
 
