@@ -91,6 +91,4 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
 // port and directory.
 void ConfigureEngine(const TCommandOptions& options, TVudIvazoz& engine);
 
-const char* UsageText();
-
 }  // namespace vyn::cli

@@ -10,6 +10,7 @@
 #include "update/cli/MakePatchCommand.h"
 #include "update/cli/ReleaseCommand.h"
 #include "update/cli/SignCommand.h"
+#include "update/cli/UsageText.h"
 #include "update/cli/VerifyCommand.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     return KExitError;
   }
   if (options.Help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   try {
