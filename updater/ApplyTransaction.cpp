@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -80,9 +81,18 @@ bool TApplyTransaction::Record(const TJournalEntry& entry) {
   return true;
 }
 
+bool TApplyTransaction::CannotPlace(const std::string& target, const std::string& step,
+                                    int error) {
+  FLog.Write("Upd cannot place " + target + " : " + step +
+             (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : ""));
+  return false;
+}
+
 bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
+  // Each step starts with errno cleared, so that the error logged is the one of that step.
+  errno = 0;
   const std::optional<std::string> path = ResolvedTarget(target);
-  if (!path) return false;
+  if (!path) return CannotPlace(target, "its folder is missing or its name is no plain name", errno);
   // A staging folder that is the target folder too still keeps the updater's files its own.
   char staging[PATH_MAX];
   if (realpath(FStaging.c_str(), staging) && FolderOf(*path) == staging &&
@@ -92,24 +102,38 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   }
   struct stat old {};
   const bool replacing = lstat(path->c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) return false;
+  if (replacing && S_ISDIR(old.st_mode)) return CannotPlace(*path, "it is a folder", 0);
+  errno = 0;
   if (FJournaled.count(*path) == 0 &&
       !Record({replacing ? TJournalKind::jkReplaced : TJournalKind::jkCreated, *path,
                replacing ? old.st_ino : 0}))
-    return false;
+    return CannotPlace(*path, "the journal cannot be written", errno);
   // Only the file that was there before the apply is kept, and only once.
   const bool keep = FJournaled[*path] == TJournalKind::jkReplaced && FKept.count(*path) == 0;
 
   const std::string incoming = IncomingName(*path);
   struct stat st {};
   if (lstat(incoming.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(incoming.c_str()) != 0))
-    return false;
-  const bool ok = write(incoming) && SyncFile(incoming) &&
-                  (keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
-                        : std::rename(incoming.c_str(), path->c_str()) == 0);
-  if (!ok) unlink(incoming.c_str());
+    return CannotPlace(*path, "a left-over " + incoming + " cannot be removed", errno);
   FFolders.insert(FolderOf(*path));
-  return ok;
+  const auto step = [](const auto& run) {
+    errno = 0;
+    return run();
+  };
+  const char* failed = nullptr;
+  if (!step([&] { return write(incoming); }))
+    failed = "the new file cannot be written";
+  else if (!step([&] { return SyncFile(incoming); }))
+    failed = "the new file cannot be synced";
+  else if (!step([&] {
+             return keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
+                         : std::rename(incoming.c_str(), path->c_str()) == 0;
+           }))
+    failed = "the new file cannot be renamed over it";
+  if (!failed) return true;
+  CannotPlace(*path, failed, errno);
+  unlink(incoming.c_str());
+  return false;
 }
 
 bool TApplyTransaction::MakeFolders(const std::string& folder) {

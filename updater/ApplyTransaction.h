@@ -25,7 +25,8 @@ public:
   TApplyTransaction& operator=(const TApplyTransaction&) = delete;
 
   // Puts the file `write` makes in place of `target` (relative to the current folder, in a
-  // folder that exists). False, with `target` as it was, when any step fails.
+  // folder that exists). False, with `target` as it was and the failed step in the log, when any
+  // step fails.
   bool Place(const std::string& target, const TWriter& write);
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
@@ -47,6 +48,9 @@ public:
   bool RollBack();
 
 private:
+  // Logs why `target` was not placed, with the system's text for `error` unless it is 0; false.
+  bool CannotPlace(const std::string& target, const std::string& step, int error);
+
   bool Record(const TJournalEntry& entry);
   void GiveBackUnsettled();
 

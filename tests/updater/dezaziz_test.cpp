@@ -162,6 +162,9 @@ TEST_F(DezazizTest, AListEntryThatCannotBeAppliedEndsTheApply) {
   Stage("three.txt_NEW", "three");
   Stage("unknown.inf", "[FILES]\nCOUNT=1\nFILE1=three.txt_NEW\nTARGET1={XYZ}\n");
   Stage("self.inf", "[FILES]\nCOUNT=2000000000\nFILE1=self.inf\n");
+  Stage("four.txt_NEW", "four");
+  Stage("folder.inf", "[FILES]\nCOUNT=1\nFILE1=four.txt_NEW\nTARGET1={APP}\n");
+  ForceDirectories(FApp + "/four.txt");
   const struct {
     std::string Component;
     std::vector<std::string> Messages;
@@ -169,12 +172,20 @@ TEST_F(DezazizTest, AListEntryThatCannotBeAppliedEndsTheApply) {
       {"unknown.inf",
        {"Upd inf file: " + s + "unknown.inf", "upd inf 1 : three.txt_NEW {XYZ}",
         "Upd copying file : " + s + "three.txt_NEW to {XYZ}/three.txt",
+        "Upd cannot place {XYZ}/three.txt : its folder is missing or its name is no plain name "
+        "(No such file or directory)",
         "Upd copy error " + s + "three.txt_NEW to {XYZ}/three.txt",
         "Upd failed to apply unknown.inf, rolling back", "Upd update rolled back"}},
       {"SELF.INF",
        {"Upd inf file: " + s + "SELF.INF", "upd inf 1 : self.inf ", "Upd inf file: " + s + "self.inf",
         "Upd refused component : self.inf", "Upd failed to apply SELF.INF, rolling back",
         "Upd update rolled back"}},
+      {"folder.inf",
+       {"Upd inf file: " + s + "folder.inf", "upd inf 1 : four.txt_NEW {APP}",
+        "Upd copying file : " + s + "four.txt_NEW to " + FApp + "/four.txt",
+        "Upd cannot place " + FApp + "/four.txt : it is a folder",
+        "Upd copy error " + s + "four.txt_NEW to " + FApp + "/four.txt",
+        "Upd failed to apply folder.inf, rolling back", "Upd update rolled back"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplyLogged({c.Component}), c.Messages) << c.Component;
 }
