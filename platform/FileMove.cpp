@@ -1,56 +1,38 @@
 #include "platform/FileMove.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
-#include "platform/TempFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ReplacingFile.h"
 
 namespace vyn {
 
 namespace {
 
-// Copies `from` into the empty file `to` that this process just made, without following a
-// link that may have replaced either since.
-bool CopyBeside(const std::string& from, const std::string& to, unsigned mode) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return false;
-  const int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  bool ok = out >= 0;
+// Copies `from` (never through a link) over `to`, whole or not at all.
+bool CopyReplacing(const std::string& from, const std::string& to, unsigned mode) {
+  const TFileDescriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (in.Get() < 0) return false;
+  TReplacingFile out(to, mode, false);
   char block[65536];
-  while (ok) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n == 0) break;
-    ok = n > 0 && write(out, block, static_cast<size_t>(n)) == n;
+  for (;;) {
+    const ssize_t n = read(in.Get(), block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return out.Commit();
+    if (!out.Write(std::string_view(block, static_cast<size_t>(n)))) return false;
   }
-  ok = ok && fchmod(out, mode) == 0 && fsync(out) == 0;
-  if (out >= 0 && close(out) != 0) ok = false;
-  close(in);
-  return ok;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
 }
 
 }  // namespace
 
 bool MoveFileReplacing(const std::string& from, const std::string& to, unsigned mode) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
-  const std::string beside = GetTempFileName(FolderOf(to), "WUPD");
-  if (beside.empty()) return false;
-  if (!CopyBeside(from, beside, mode) || std::rename(beside.c_str(), to.c_str()) != 0) {
-    const int error = errno;
-    std::remove(beside.c_str());
-    errno = error;
-    return false;
-  }
+  if (errno != EXDEV || !CopyReplacing(from, to, mode)) return false;
   std::remove(from.c_str());
   return true;
 }

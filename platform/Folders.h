@@ -26,6 +26,8 @@ std::string NormalizeDirectory(const std::string& folder);
 std::string ToLocalSeparators(const std::string& path);
 
 std::string IncludeTrailingSlash(const std::string& folder);  // "" stays ""
+// The folder `path` lies in, as written: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
 bool FileExists(const std::string& path);  // anything but a folder
 bool DirectoryExists(const std::string& path);
 bool ForceDirectories(const std::string& path);  // with its parents; true when it exists

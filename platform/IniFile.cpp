@@ -1,8 +1,5 @@
 #include "platform/IniFile.h"
 
-#include "platform/FileCreationMode.h"
-#include "platform/TextEncoding.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +11,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+
+#include "platform/FileCreationMode.h"
+#include "platform/FileData.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Folders.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TextEncoding.h"
 
 namespace vyn {
 
@@ -102,43 +106,19 @@ std::string WriteTarget(const std::string& fileName) {
   return result;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Serialises writers of files in one folder, across threads and processes.
 class TFolderLock {
 public:
   explicit TFolderLock(const std::string& folder)
       : FHandle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (FHandle >= 0)
-      while (flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {
+    if (FHandle.Get() >= 0)
+      while (flock(FHandle.Get(), LOCK_EX) != 0 && errno == EINTR) {
       }
   }
-  ~TFolderLock() {
-    if (FHandle >= 0) close(FHandle);
-  }
-  TFolderLock(const TFolderLock&) = delete;
-  TFolderLock& operator=(const TFolderLock&) = delete;
 
 private:
-  int FHandle;
+  TFileDescriptor FHandle;
 };
-
-bool WriteAll(int handle, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t written = write(handle, data.data() + done, data.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -149,22 +129,8 @@ bool TIniFile::Load() {
   FEncoding = encUtf8;
   FLoaded = false;
   std::string bytes;
-  const int handle = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) {
-    FLoaded = errno == ENOENT;
-  } else {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(handle, buffer, sizeof buffer)) != 0) {
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    FLoaded = got == 0;
-    close(handle);
-  }
+  const TFileDescriptor handle(open(FFileName.c_str(), O_RDONLY | O_CLOEXEC));
+  FLoaded = handle.Get() >= 0 ? ReadAll(handle.Get(), bytes) : errno == ENOENT;
   if (!FLoaded) bytes.clear();
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     FEncoding = encUtf8Bom;
@@ -407,25 +373,8 @@ bool TIniFile::Save() const {
   if (FEncoding == encUtf8Bom) text = "\xEF\xBB\xBF" + text;
   if (FEncoding == encUtf16Le) text = "\xFF\xFE" + Utf8ToUtf16Le(text);
 
-  const std::string target = WriteTarget(FFileName);
-  const std::size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = FolderOf(target) + "/." + base + ".XXXXXX";
-  const int handle = mkostemp(temporary.data(), O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat info {};
-  const mode_t mode = stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : static_cast<mode_t>(NewFileMode("", CurrentUmask(022)));
-  const bool written = WriteAll(handle, text) && fchmod(handle, mode) == 0 && fsync(handle) == 0;
-  if (close(handle) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
-  return true;
+  TReplacingFile file(WriteTarget(FFileName), NewFileMode("", CurrentUmask(022)));
+  return file.Write(text) && file.Commit();
 }
 
 }  // namespace vyn

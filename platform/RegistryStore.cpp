@@ -12,23 +12,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/FileData.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ReplacingFile.h"
+
 namespace vyn {
 
 namespace {
-
-class TFd {
-public:
-  explicit TFd(int fd = -1) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
 
 std::string EnvOrEmpty(const char* name) {
   const char* value = std::getenv(name);
@@ -54,27 +44,6 @@ std::string SystemError(const std::string& what, const std::string& path) {
   return what + " '" + path + "' : " + std::strerror(errno);
 }
 
-bool ReadAll(int fd, std::string& out) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(buffer, static_cast<size_t>(got));
-  }
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  for (size_t done = 0; done < data.size();) {
-    const ssize_t put = write(fd, data.data() + done, data.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 // Reads and parses the file. A file that may not be read counts as missing unless `mustRead`:
 // a change must never replace a file whose contents it could not see.
 registry::THiveSnapshot LoadHive(THiveRoot root, const std::string& path, bool mustRead) {
@@ -84,7 +53,7 @@ registry::THiveSnapshot LoadHive(THiveRoot root, const std::string& path, bool m
     throw ERegistryException(message);
   };
   registry::THiveSnapshot snapshot;
-  TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TFileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR || (errno == EACCES && !mustRead)) {
       snapshot.Hive = std::make_shared<const THive>();
@@ -103,12 +72,15 @@ registry::THiveSnapshot LoadHive(THiveRoot root, const std::string& path, bool m
 // Temporary files of writers that died before their rename. Only the lock holder writes one,
 // so under the lock every one that is there is stale.
 void RemoveStaleTemporaries(const std::filesystem::path& hive) {
+  // Hidden names now; earlier versions wrote them without the leading dot.
   const std::string prefix = hive.filename().string() + '.';
+  const auto stale = [&](const std::string& name, size_t skip) {
+    return name.size() == skip + prefix.size() + 6 && name.compare(skip, prefix.size(), prefix) == 0;
+  };
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(hive.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-      std::filesystem::remove(entry.path(), ec);
+    if (stale(name, 0) || (name[0] == '.' && stale(name, 1))) std::filesystem::remove(entry.path(), ec);
   }
 }
 
@@ -145,7 +117,7 @@ THiveSnapshot UpdateHiveFile(THiveRoot root, const std::function<bool(THive&)>& 
   if (ec) throw EHiveWriteError("Création impossible du dossier '" + folder.string() + "' : " + ec.message());
 
   const std::string lockPath = path + ".lock";
-  TFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  TFileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.Get() < 0) throw EHiveWriteError(SystemError("Verrouillage impossible", lockPath));
   while (flock(lock.Get(), LOCK_EX) != 0) {
     if (errno != EINTR) throw EHiveWriteError(SystemError("Verrouillage impossible", lockPath));
@@ -157,26 +129,18 @@ THiveSnapshot UpdateHiveFile(THiveRoot root, const std::function<bool(THive&)>& 
   if (!change(changed)) return current;
   const std::string text = FormatRegistryExport(changed.Keys(), root);
 
-  std::string tempPath = path + ".XXXXXX";
-  TFd temp(mkostemp(tempPath.data(), O_CLOEXEC));
-  if (temp.Get() < 0) throw EHiveWriteError(SystemError("Écriture impossible dans le dossier", folder.string()));
   // Machine settings are readable by every user, as on the platform they stand in for.
   const mode_t mode = root == THiveRoot::HKEY_LOCAL_MACHINE ? 0644 : 0600;
+  TReplacingFile file(path, mode, false);
+  if (!file.Opened())
+    throw EHiveWriteError(SystemError("Écriture impossible dans le dossier", folder.string()));
+  if (!file.Write(text))
+    throw EHiveWriteError(SystemError("Écriture impossible du fichier de registre", path));
+  if (!file.Commit(PauseBeforeRenameForTests))
+    throw EHiveWriteError(SystemError("Remplacement impossible du fichier de registre", path));
   struct stat st;
-  if (!WriteAll(temp.Get(), text) || fchmod(temp.Get(), mode) != 0 || fsync(temp.Get()) != 0 ||
-      fstat(temp.Get(), &st) != 0) {
-    const std::string message = SystemError("Écriture impossible du fichier de registre", tempPath);
-    unlink(tempPath.c_str());
-    throw EHiveWriteError(message);
-  }
-  PauseBeforeRenameForTests();
-  if (rename(tempPath.c_str(), path.c_str()) != 0) {
-    const std::string message = SystemError("Remplacement impossible du fichier de registre", path);
-    unlink(tempPath.c_str());
-    throw EHiveWriteError(message);
-  }
-  TFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) fsync(dir.Get());
+  if (stat(path.c_str(), &st) != 0)
+    throw EHiveWriteError(SystemError("Lecture impossible du fichier de registre", path));
   return THiveSnapshot{std::make_shared<const THive>(std::move(changed)), Stamp(st)};
 }
 

@@ -8,7 +8,8 @@
 #include <charconv>
 #include <set>
 
-#include "updater/SyncFolder.h"
+#include "platform/Folders.h"
+#include "platform/SyncFolder.h"
 
 namespace vyn {
 

@@ -13,9 +13,10 @@
 #include <optional>
 
 #include "platform/FileDescriptor.h"
+#include "platform/Folders.h"
+#include "platform/SyncFolder.h"
 #include "updater/ComponentKind.h"
 #include "updater/Rollback.h"
-#include "updater/SyncFolder.h"
 
 namespace vyn {
 

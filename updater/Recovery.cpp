@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "platform/Folders.h"
+#include "platform/SyncFolder.h"
 #include "updater/ApplyJournal.h"
 #include "updater/HandoffFile.h"
 #include "updater/Rollback.h"
 #include "updater/StagingLock.h"
-#include "updater/SyncFolder.h"
 
 namespace vyn {
 

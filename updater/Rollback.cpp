@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <set>
 
-#include "updater/SyncFolder.h"
+#include "platform/Folders.h"
+#include "platform/SyncFolder.h"
 
 namespace vyn {
 

@@ -39,7 +39,7 @@ int Temporaries(const std::string& hive) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(hive).parent_path())) {
     const std::string name = entry.path().filename().string();
-    count += name.rfind("HKEY_CURRENT_USER.reg.", 0) == 0 && name != "HKEY_CURRENT_USER.reg.lock";
+    count += name.rfind(".HKEY_CURRENT_USER.reg.", 0) == 0;
   }
   return count;
 }

@@ -13,8 +13,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/FileCreationMode.h"
 #include "platform/FileDescriptor.h"
-#include "update/cli/ReplacingFile.h"
+#include "platform/ReplacingFile.h"
 
 namespace vyn::cli {
 
@@ -89,7 +90,7 @@ TMadePatch MakePatch(const std::string& oldPath, const std::string& newPath,
   Check(ZSTD_CCtx_setPledgedSrcSize(c, made.New));
   Check(ZSTD_CCtx_refPrefix(c, reference.data(), reference.size()));
 
-  TReplacingFile out(patchPath);
+  TReplacingFile out(patchPath, NewFileMode("", CurrentUmask(022)));
 
   std::vector<char> input(ZSTD_CStreamInSize());
   std::vector<char> output(ZSTD_CStreamOutSize());
@@ -103,14 +104,14 @@ TMadePatch MakePatch(const std::string& oldPath, const std::string& newPath,
       ZSTD_outBuffer o{output.data(), output.size(), 0};
       const size_t remaining = ZSTD_compressStream2(c, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
       Check(remaining);
-      out.Write(output.data(), o.pos);
+      if (!out.Write(std::string_view(output.data(), o.pos))) throw std::runtime_error(out.Error());
       made.Patch += o.pos;
       flushed = last ? remaining == 0 : in.pos == in.size;
     }
   }
   if (fed != made.New) throw std::runtime_error(newPath + " changed while it was read");
 
-  out.Commit();
+  if (!out.Commit()) throw std::runtime_error(out.Error());
   return made;
 }
 

@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/FileCreationMode.h"
+#include "platform/ReplacingFile.h"
 #include "update/cli/Commands.h"
 #include "update/cli/ReleaseAddress.h"
 #include "update/cli/ReleaseComponents.h"
 #include "update/cli/ReleaseControlFile.h"
 #include "update/cli/ReleaseDate.h"
-#include "update/cli/ReplacingFile.h"
 #include "update/cli/SignFile.h"
 
 namespace vyn::cli {
@@ -79,9 +80,9 @@ TRelease MakeRelease(const TCommandOptions& options) {
 int ReleaseCommand(const TCommandOptions& options) {
   try {
     const TRelease release = MakeRelease(options);
-    TReplacingFile out(options.Output);
-    out.Write(ReleaseControlText(options, release));
-    out.Commit();
+    TReplacingFile out(options.Output, NewFileMode("", CurrentUmask(022)));
+    if (!out.Write(ReleaseControlText(options, release)) || !out.Commit())
+      throw std::runtime_error(out.Error());
     // A stale signature beside a new control file would only be refused.
     std::filesystem::remove(options.Output + ".minisig");
     std::string comment;

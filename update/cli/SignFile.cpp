@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/FileCreationMode.h"
+#include "platform/ReplacingFile.h"
 #include "update/cli/PasswordPrompt.h"
-#include "update/cli/ReplacingFile.h"
 #include "update/cli/SmallFile.h"
 #include "update/trust/MinisignSecretKey.h"
 #include "update/trust/MinisignSigner.h"
@@ -60,9 +61,8 @@ std::string SignWithSecretKey(const std::string& path, const std::string& secret
   comment += "\thashed";
   const auto signature = MinisignSignatureText(key, path, comment);
   if (!signature) throw std::runtime_error("cannot read " + path);
-  TReplacingFile out(path + ".minisig");
-  out.Write(*signature);
-  out.Commit();
+  TReplacingFile out(path + ".minisig", NewFileMode("", CurrentUmask(022)));
+  if (!out.Write(*signature) || !out.Commit()) throw std::runtime_error(out.Error());
   return comment;
 }
 

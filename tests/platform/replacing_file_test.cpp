@@ -1,0 +1,102 @@
+// The one way a file is replaced: whole or not at all, never through a link, the replaced
+// file's permissions handed on.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestEnvironment.h"
+#include "platform/ReplacingFile.h"
+
+namespace vyn {
+namespace {
+
+using test::ReadFileText;
+using test::TestRoot;
+using test::WriteFileText;
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// A folder of the test's own, so that only its files are counted.
+std::string FilesFolder() {
+  const std::string folder =
+      TestRoot() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+size_t Entries(const std::string& folder) {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) {
+  const std::string root = FilesFolder();
+  const struct {
+    const char* Name;
+    const char* Old;     // nullptr: no file there before
+    unsigned OldMode;
+    bool KeepReplaced;
+    unsigned Expected;
+  } cases[] = {
+      {"new.txt", nullptr, 0, true, 0640},
+      {"program", "#!/bin/sh\n", 0750, true, 0750},
+      {"fixed.reg", "old", 0644, false, 0640},
+  };
+  for (const auto& c : cases) {
+    const std::string target = root + "/" + c.Name;
+    if (c.Old) {
+      WriteFileText(target, c.Old);
+      ASSERT_EQ(chmod(target.c_str(), c.OldMode), 0);
+    }
+    TReplacingFile file(target, 0640, c.KeepReplaced);
+    ASSERT_TRUE(file.Opened()) << file.Error();
+    ASSERT_TRUE(file.Write("new ") && file.Write("text"));
+    if (c.Old) EXPECT_EQ(ReadFileText(target), c.Old) << "replaced before Commit: " << c.Name;
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    EXPECT_EQ(ReadFileText(target), "new text") << c.Name;
+    EXPECT_EQ(ModeOf(target), c.Expected) << c.Name;
+  }
+  EXPECT_EQ(Entries(root), 3u);  // no temporary file left behind
+}
+
+TEST(ReplacingFile, ALinkAtTheTargetIsReplacedNeverWrittenThrough) {
+  const std::string root = FilesFolder();
+  WriteFileText(root + "/elsewhere", "not yours");
+  ASSERT_EQ(symlink("elsewhere", (root + "/target").c_str()), 0);
+  TReplacingFile file(root + "/target", 0600);
+  ASSERT_TRUE(file.Write("mine") && file.Commit()) << file.Error();
+  EXPECT_EQ(ReadFileText(root + "/elsewhere"), "not yours");
+  struct stat st {};
+  ASSERT_EQ(lstat((root + "/target").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(ModeOf(root + "/target"), 0600u);  // a link hands on nothing
+}
+
+TEST(ReplacingFile, WithoutCommitOrWithoutAFolderNothingChanges) {
+  const std::string root = FilesFolder();
+  WriteFileText(root + "/kept", "old");
+  {
+    TReplacingFile file(root + "/kept", 0644);
+    ASSERT_TRUE(file.Write("half"));
+  }
+  EXPECT_EQ(ReadFileText(root + "/kept"), "old");
+  EXPECT_EQ(Entries(root), 1u);
+
+  TReplacingFile nowhere(root + "/missing/file", 0644);
+  EXPECT_FALSE(nowhere.Opened());
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_FALSE(nowhere.Commit());
+  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos) << nowhere.Error();
+}
+
+}  // namespace
+}  // namespace vyn
