@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,12 +22,11 @@
 #include "platform/Folders.h"
 #include "tests/updater/SecondUser.h"
 
-extern char** environ;
-
 namespace vyn {
 namespace {
 
 using test::RunVynupdate;
+using test::StartVynupdate;
 using test::TRun;
 
 std::string WriteControlFile(const std::string& name, const std::string& text) {
@@ -191,27 +188,6 @@ TEST(VynupdateTest, FtpAddressGivesHostPortAndDirectory) {
   const TRun wrongPassword = RunVynupdate({"check", address, "--user", "user", "--password", "nope"});
   EXPECT_EQ(wrongPassword.Exit, 2);
   EXPECT_EQ(wrongPassword.LastLine(), "2 wrCannotOpen");
-}
-
-// Starts vynupdate in the background with its output in files of the test folder.
-pid_t StartVynupdate(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {VYN_VYNUPDATE_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string out = test::TestRoot() + "/out.txt";
-  const std::string err = test::TestRoot() + "/err.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, VYN_VYNUPDATE_PATH, &actions, nullptr, pointers.data(), environ) != 0)
-    pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 int CountFiles(const std::string& folder) {
