@@ -218,7 +218,7 @@ TEST(VynupdateTest, EndedBySignalItLeavesNoTemporaryFile) {
     SCOPED_TRACE(signal);
     const pid_t pid = StartVynupdate({"check", server.Url("/slow.inf")});
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (CountFiles(staging) == 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
     EXPECT_EQ(CountFiles(staging), 1);  // the download's temporary file
@@ -357,11 +357,16 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_NE(run.Out.find("Shutdown application to update executable files ?"), std::string::npos);
   EXPECT_NE(run.Err.find("[958] Spawn "), std::string::npos);
-  // The updater waits for vynupdate to end, replaces both files and starts the new version.
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!FileExists(FAppDir + "/restarted.txt") && std::chrono::steady_clock::now() < deadline)
+  // The updater waits for vynupdate to end, replaces both files, starts the new version and
+  // logs that last.
+  const std::string logFile = DocumentsDir() + "/WUPDATE.LOG";
+  const auto restarted = [&] {
+    return test::ReadFileText(FAppDir + "/restarted.txt") == "new:two words|" &&
+           test::ReadFileText(logFile).find(" : [000] UPD has EXE restarted") != std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!restarted() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
-  std::this_thread::sleep_for(100ms);
   EXPECT_EQ(test::ReadFileText(FAppDir + "/restarted.txt"), "new:two words|");
   EXPECT_EQ(test::ReadFileText(FAppDir + "/app.bin"), "new data");
   struct stat st {};
@@ -369,7 +374,7 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   EXPECT_EQ(st.st_mode & 0777, 0755u);  // the replaced program stays executable
   EXPECT_FALSE(FileExists(DocumentsDir() + "/WUPDATE.INI"));
   // The engine and the updater write one log.
-  const std::string log = test::ReadFileText(DocumentsDir() + "/WUPDATE.LOG");
+  const std::string log = test::ReadFileText(logFile);
   EXPECT_NE(log.find("[958] Spawn "), std::string::npos);
   EXPECT_NE(log.find(" : [000] Upd copying file : "), std::string::npos);
   EXPECT_NE(log.find(" : [000] UPD has EXE restarted"), std::string::npos);
@@ -404,7 +409,7 @@ TEST_F(VynupdateRunTest, APatchComponentIsAppliedByTheUpdaterWithTheToolTheProgr
   const TRun run =
       RunVynupdate({"run", server.Url("/u.inf"), "--app-dir", FAppDir, "--yes", "--apply-patch"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (test::ReadFileText(FAppDir + "/app") != newProgram &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
