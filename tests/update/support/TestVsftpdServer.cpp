@@ -10,11 +10,12 @@ namespace vyn::test {
 
 namespace {
 
-// vsftpd drops its rights to a system user and locks itself into the served folder only when
-// root starts it, and refuses to start unprivileged otherwise. run_as_launching_user keeps it
-// the user who started it, root in CI as anyone else, with neither: the same configuration
-// works for both, and the test's private folder stays readable. It still wants an empty folder
-// for its secure_chroot_dir; the one of the package may not exist, so it has its own.
+// Started by root, vsftpd would hand each session to its system user and lock it into the
+// served folder; started by anyone else, it refuses to run at all. run_as_launching_user keeps
+// it the user who started it, root in CI as anyone else (both tried), so the same configuration
+// works for both and the test's private folder stays readable. The configuration file must be
+// that user's, and secure_chroot_dir an empty folder: the package's may not exist where its
+// service never ran, so it has its own.
 std::string Configuration(const std::string& folder, const std::string& root, int port) {
   return "listen=YES\n"
          "listen_ipv6=NO\n"
@@ -54,8 +55,10 @@ TTestVsftpdServer::TTestVsftpdServer(const std::string& root) {
     FPort = FreeLoopbackPort();
     const std::string configuration = folder + "/vsftpd.conf";
     WriteFileText(configuration, Configuration(folder, root, FPort));
-    FProcess =
-        std::make_unique<TTestChildServer>(std::vector<std::string>{"vsftpd", configuration});
+    // vsftpd says why it cannot start ("500 OOPS: ...") on its standard input, the descriptor
+    // it takes for the control connection: there it goes to the output.
+    FProcess = std::make_unique<TTestChildServer>(std::vector<std::string>{
+        "sh", "-c", "exec vsftpd \"$1\" 0>&1", "sh", configuration});
     if (FProcess->AwaitPort(FPort)) {
       FLogFile = folder + "/vsftpd.log";
       return;
