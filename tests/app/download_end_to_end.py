@@ -13,7 +13,6 @@ import signal
 import subprocess
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "selfupdate"))
 
@@ -112,7 +111,6 @@ def main(executable):
             except subprocess.TimeoutExpired:
                 process.kill()
         server.shutdown()
-        time.sleep(0.5)
         session.remove()
 
 

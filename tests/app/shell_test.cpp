@@ -563,8 +563,11 @@ private slots:
     TfrmMain form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint below = form.bbtConfig->mapToGlobal(QPoint(0, form.bbtConfig->height()));
     form.move(form.pos() + QPoint(37, 23));
-    QTest::qWait(50);
+    // The window system moves the window a moment later.
+    QTRY_COMPARE(form.bbtConfig->mapToGlobal(QPoint(0, form.bbtConfig->height())),
+                 below + QPoint(37, 23));
     form.bbtConfigClick();
     QTRY_VERIFY(form.pmConfiguration->isVisible());
     QCOMPARE(form.pmConfiguration->pos(), form.bbtConfig->mapToGlobal(QPoint(0, form.bbtConfig->height())));

@@ -11,7 +11,6 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -80,7 +79,6 @@ def main(old_executable, new_executable, new_version):
                     os.kill(pid, signal.SIGTERM)
                 except ProcessLookupError:
                     pass
-        time.sleep(0.5)
         session.remove()
 
 

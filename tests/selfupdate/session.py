@@ -1,10 +1,12 @@
 """An isolated browser session: its own home, settings, documents and temporary folders, an
 application folder holding a copy of the browser, and the browser started from there."""
 
+import glob
 import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 
 class Session:
@@ -47,5 +49,24 @@ class Session:
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    def remove(self):
+    def programs_running(self):
+        """The processes still running a program of the session or working in its folders."""
+        running = []
+        for proc in glob.glob("/proc/[0-9]*"):
+            for link in ("exe", "cwd"):
+                try:
+                    target = os.readlink(os.path.join(proc, link))
+                except OSError:
+                    continue
+                if target == self.root or target.startswith(self.root + os.sep):
+                    running.append(proc)
+                    break
+        return running
+
+    def remove(self, timeout=30.0):
+        """Removes the session once the programs it started have ended (up to `timeout`
+        seconds: the caller has ended or signalled them)."""
+        deadline = time.monotonic() + timeout
+        while self.programs_running() and time.monotonic() < deadline:
+            time.sleep(0.05)
         shutil.rmtree(self.root, ignore_errors=True)

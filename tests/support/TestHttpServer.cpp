@@ -81,7 +81,9 @@ void TTestHttpServer::Start() {
   FPort = FServer->bind_to_any_port("127.0.0.1");
   if (FPort <= 0) throw std::runtime_error("the test server could not bind");
   FThread = std::thread([this] { FServer->listen_after_bind(); });
-  for (int i = 0; i < 500 && !FServer->is_running(); ++i)
+  // Stopped before it runs, the server would never see the stop and listen on.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!FServer->is_running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 

@@ -90,7 +90,7 @@ protected:
 
   // The arguments the recorder at `path` was started with; none when it was not started.
   static std::optional<std::vector<std::string>> RecordedArguments(
-      const std::string& path, std::chrono::milliseconds wait = 5s) {
+      const std::string& path, std::chrono::milliseconds wait = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!FileExists(path + ".args")) {
       if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
@@ -100,7 +100,7 @@ protected:
   }
 
   // What the desktop opener received.
-  std::optional<std::vector<std::string>> Opened(std::chrono::milliseconds wait = 5s) const {
+  std::optional<std::vector<std::string>> Opened(std::chrono::milliseconds wait = 30s) const {
     return RecordedArguments(FFolder + "/bin/xdg-open", wait);
   }
 

@@ -67,7 +67,7 @@ protected:
   // The stand-in's arguments and, last, its folder; waits for it to have written them.
   std::vector<std::string> UpdaterArguments() const {
     const std::string path = FAppDir + "/updater-args.txt";
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       const std::string text = ReadFileText(path);
       if (!text.empty() && text.back() == '\n' && text.find(FAppDir) != std::string::npos) {
         std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +52,13 @@ protected:
   static std::string EndedPid() {
     const TProcessResult done = StartProcess({"/bin/true"}, true);
     return std::to_string(done.Pid);
+  }
+
+  // The child has ended; it is left for CollectChild.
+  static bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
   }
 
   TProcessResult Start(const std::vector<std::string>& arguments) {

@@ -48,19 +48,36 @@ TEST_F(DezazizTest, AnArgumentOneThatIsNoProcessIdEndsAtOnceTouchingNothing) {
   EXPECT_FALSE(FileExists(FApp + "/restarted"));
 }
 
+// Whether the process `watcher` holds a pidfd of `watched`: it waits for that process's end.
+bool Watches(pid_t watcher, pid_t watched) {
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc/" + std::to_string(watcher) + "/fdinfo", error))
+    if (ReadFileText(entry.path()).find("\nPid:\t" + std::to_string(watched) + "\n") !=
+        std::string::npos)
+      return true;
+  return false;
+}
+
 TEST_F(DezazizTest, NothingIsAppliedWhileTheApplicationRuns) {
   Stage("a.txt_NEW", "new");
-  const auto begin = TClock::now();
-  const TProcessResult application = StartProcess({"sleep", "1"}, false);
+  const TProcessResult application = SpawnChild({"sleep", "600"});
   ASSERT_TRUE(application.Started);
   const TProcessResult updater =
       Start({std::to_string(application.Pid), "L", "null", " ", FStaging, "a.txt_NEW"});
   ASSERT_TRUE(updater.Started);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const auto deadline = TClock::now() + std::chrono::seconds(30);
+  while (!Watches(updater.Pid, application.Pid) && TClock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool watching = Watches(updater.Pid, application.Pid);
   EXPECT_FALSE(FileExists(FApp + "/a.txt"));
+  kill(application.Pid, SIGTERM);
+  const auto closed = TClock::now();
   int exitCode = -1;
+  ASSERT_TRUE(CollectChild(application.Pid, 60000, exitCode));
+  ASSERT_TRUE(watching) << "the updater never waited for the application";
   ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
-  EXPECT_GE(TClock::now() - begin, std::chrono::milliseconds(1400));  // the wait and the pause
+  EXPECT_GE(TClock::now() - closed, std::chrono::milliseconds(500));  // the pause after the close
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new");
   const std::vector<std::string> messages = LogMessages();
   ASSERT_GE(messages.size(), 3u);
@@ -104,7 +121,7 @@ TEST_F(DezazizTest, WithoutLoggingOnlyTheRestartLineIsWritten) {
   chmod((FApp + "/restart.sh").c_str(), 0755);
   Run({EndedPid(), "l", FApp + "/restart.sh", " ", FStaging});
   EXPECT_EQ(LogMessages(), (std::vector<std::string>{"UPD has EXE restarted"}));
-  for (int i = 0; i < 500 && !FileExists(FApp + "/restarted"); ++i)
+  for (int i = 0; i < 3000 && !FileExists(FApp + "/restarted"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(FileExists(FApp + "/restarted"));
 }
@@ -362,9 +379,11 @@ TEST_F(DezazizTest, APatchRunsThePatcherBesideTheUpdaterNeverOneFromPath) {
 }
 
 TEST_F(DezazizTest, TheRestartPassesTheParametersAsOneArgumentWithoutAShell) {
+  // The restarted program lingers while the test's folder is there: the updater must not wait
+  // for it.
   WriteFileText(FApp + "/restart.sh",
                 "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > args.tmp\nmv args.tmp restart-args.txt\n"
-                "sleep 5\n");
+                "i=0; while [ -e \"$0\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n");
   chmod((FApp + "/restart.sh").c_str(), 0755);
   const struct {
     std::string Parameters;
@@ -376,13 +395,8 @@ TEST_F(DezazizTest, TheRestartPassesTheParametersAsOneArgumentWithoutAShell) {
   for (const auto& c : cases) {
     fs::remove(FApp + "/restart-args.txt");
     fs::remove(Log());
-    const auto begin = TClock::now();
     Run({EndedPid(), "L", FApp + "/restart.sh", c.Parameters, FStaging});
-    EXPECT_LT(TClock::now() - begin, std::chrono::seconds(4));  // not waited for
-    std::string received;
-    for (int i = 0; i < 500 && (received = ReadFileText(FApp + "/restart-args.txt")).empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Lines(received), c.Received);
+    EXPECT_EQ(Lines(test::AwaitFileText(FApp + "/restart-args.txt")), c.Received);
     EXPECT_EQ(ComponentMessages(),
               (std::vector<std::string>{"UPD restart " + FApp + "/restart.sh " + c.Parameters,
                                         "UPD has EXE restarted"}));
@@ -452,11 +466,17 @@ TEST_F(DezazizTest, KilledWhileApplyingItLeavesEveryFileWholeOldOrWholeNew) {
     Stage("a.dat_NEW", newData);
     fs::copy_file(work + "b.da_", FStaging + "b.da_", fs::copy_options::overwrite_existing);
     fs::copy_file(work + "c.cab", FStaging + "c.cab", fs::copy_options::overwrite_existing);
+    fs::remove(Log());
     const TProcessResult started =
-        Start({EndedPid(), "X", "null", " ", FStaging, "a.dat_NEW", "b.da_", "c.cab"});
+        Start({EndedPid(), "L", "null", " ", FStaging, "a.dat_NEW", "b.da_", "c.cab"});
     ASSERT_TRUE(started.Started);
-    // The updater pauses half a second before it applies anything.
-    std::this_thread::sleep_for(std::chrono::milliseconds(450 + std::rand() % 400));
+    // The kill lands at a random moment once the updater is past its pause and goes to work
+    // (it logs its folder first).
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
+    while (ReadFileText(Log()).find("UPD current directory") == std::string::npos &&
+           !Ended(started.Pid) && TClock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::rand() % 400));
     kill(started.Pid, SIGKILL);
     int exitCode = 0;
     ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));

@@ -151,12 +151,6 @@ protected:
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     return started.Started && written() >= lines;
   }
-  // The child has ended; it is left for CollectChild.
-  static bool Ended(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
-  }
 
   std::string FWork = fs::canonical(test::TestRoot()).string() + "/work/";
   TTree FOld, FNew;

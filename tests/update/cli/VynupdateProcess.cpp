@@ -1,10 +1,14 @@
 #include "VynupdateProcess.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 
 #include "TestEnvironment.h"
+
+extern char** environ;
 
 namespace vyn::test {
 
@@ -56,6 +60,27 @@ TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFil
 TRun RunVynupdateThrough(const std::vector<std::string>& launcher,
                          const std::vector<std::string>& args) {
   return RunInTestRoot("", launcher, args, "");
+}
+
+pid_t StartVynupdate(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {VYN_VYNUPDATE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (auto& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  const std::string out = TestRoot() + "/out.txt";
+  const std::string err = TestRoot() + "/err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, TestRoot().c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, VYN_VYNUPDATE_PATH, &actions, nullptr, pointers.data(), environ) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
 }
 
 }  // namespace vyn::test

@@ -1,6 +1,8 @@
 #pragma once
 // vynupdate run as a process in the test's folder: its exit status and both outputs.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -23,5 +25,8 @@ TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFil
 // The same, started through the words of `launcher` (setpriv and its options, say).
 TRun RunVynupdateThrough(const std::vector<std::string>& launcher,
                          const std::vector<std::string>& args);
+// Starts vynupdate with `args` in the test root without waiting for it, standard input from
+// /dev/null, its outputs in out.txt and err.txt there; its pid, or -1.
+pid_t StartVynupdate(const std::vector<std::string>& args);
 
 }  // namespace vyn::test

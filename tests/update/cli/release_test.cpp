@@ -393,7 +393,7 @@ TEST_F(ReleaseTest, ComponentsReachTheUpdater) {
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_NE(run.Err.find("[958] Spawn "), std::string::npos) << run.Err;
   const std::string fresh = ReadFileText(FDist + "/prog_NEW");
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (ReadFileText(app + "/prog") != fresh && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(ReadFileText(app + "/prog") == fresh);  // binary: no dump of either

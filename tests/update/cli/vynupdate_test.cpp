@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,12 +22,11 @@
 #include "platform/Folders.h"
 #include "tests/updater/SecondUser.h"
 
-extern char** environ;
-
 namespace vyn {
 namespace {
 
 using test::RunVynupdate;
+using test::StartVynupdate;
 using test::TRun;
 
 std::string WriteControlFile(const std::string& name, const std::string& text) {
@@ -193,27 +190,6 @@ TEST(VynupdateTest, FtpAddressGivesHostPortAndDirectory) {
   EXPECT_EQ(wrongPassword.LastLine(), "2 wrCannotOpen");
 }
 
-// Starts vynupdate in the background with its output in files of the test folder.
-pid_t StartVynupdate(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {VYN_VYNUPDATE_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string out = test::TestRoot() + "/out.txt";
-  const std::string err = test::TestRoot() + "/err.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, VYN_VYNUPDATE_PATH, &actions, nullptr, pointers.data(), environ) != 0)
-    pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 int CountFiles(const std::string& folder) {
   std::error_code ec;
   int n = 0;
@@ -242,7 +218,7 @@ TEST(VynupdateTest, EndedBySignalItLeavesNoTemporaryFile) {
     SCOPED_TRACE(signal);
     const pid_t pid = StartVynupdate({"check", server.Url("/slow.inf")});
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (CountFiles(staging) == 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
     EXPECT_EQ(CountFiles(staging), 1);  // the download's temporary file
@@ -381,11 +357,16 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_NE(run.Out.find("Shutdown application to update executable files ?"), std::string::npos);
   EXPECT_NE(run.Err.find("[958] Spawn "), std::string::npos);
-  // The updater waits for vynupdate to end, replaces both files and starts the new version.
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!FileExists(FAppDir + "/restarted.txt") && std::chrono::steady_clock::now() < deadline)
+  // The updater waits for vynupdate to end, replaces both files, starts the new version and
+  // logs that last.
+  const std::string logFile = DocumentsDir() + "/WUPDATE.LOG";
+  const auto restarted = [&] {
+    return test::ReadFileText(FAppDir + "/restarted.txt") == "new:two words|" &&
+           test::ReadFileText(logFile).find(" : [000] UPD has EXE restarted") != std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!restarted() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
-  std::this_thread::sleep_for(100ms);
   EXPECT_EQ(test::ReadFileText(FAppDir + "/restarted.txt"), "new:two words|");
   EXPECT_EQ(test::ReadFileText(FAppDir + "/app.bin"), "new data");
   struct stat st {};
@@ -393,7 +374,7 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   EXPECT_EQ(st.st_mode & 0777, 0755u);  // the replaced program stays executable
   EXPECT_FALSE(FileExists(DocumentsDir() + "/WUPDATE.INI"));
   // The engine and the updater write one log.
-  const std::string log = test::ReadFileText(DocumentsDir() + "/WUPDATE.LOG");
+  const std::string log = test::ReadFileText(logFile);
   EXPECT_NE(log.find("[958] Spawn "), std::string::npos);
   EXPECT_NE(log.find(" : [000] Upd copying file : "), std::string::npos);
   EXPECT_NE(log.find(" : [000] UPD has EXE restarted"), std::string::npos);
@@ -428,7 +409,7 @@ TEST_F(VynupdateRunTest, APatchComponentIsAppliedByTheUpdaterWithTheToolTheProgr
   const TRun run =
       RunVynupdate({"run", server.Url("/u.inf"), "--app-dir", FAppDir, "--yes", "--apply-patch"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (test::ReadFileText(FAppDir + "/app") != newProgram &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);

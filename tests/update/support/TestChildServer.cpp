@@ -18,6 +18,21 @@ extern char** environ;
 
 namespace vyn::test {
 
+namespace {
+
+bool LoopbackPortAccepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(s);
+  return ok;
+}
+
+}  // namespace
+
 TTestChildServer::TTestChildServer(const std::vector<std::string>& argv) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -78,6 +93,29 @@ std::string TTestChildServer::WaitForOutput(const std::string& marker, int timeo
   }
 }
 
+bool TTestChildServer::AwaitOutput(const std::function<bool(const std::string&)>& holds,
+                                   int timeoutMs) {
+  std::unique_lock lock(FMutex);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!holds(FText))
+    if (FEnded || FChanged.wait_until(lock, deadline) == std::cv_status::timeout) return holds(FText);
+  return true;
+}
+
+bool TTestChildServer::AwaitPort(int port, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::unique_lock lock(FMutex);
+  while (!FEnded) {
+    lock.unlock();
+    if (LoopbackPortAccepts(port)) return true;
+    lock.lock();
+    // Woken early when the server writes or ends; otherwise tried again shortly.
+    FChanged.wait_for(lock, std::chrono::milliseconds(20));
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
+  return false;
+}
+
 std::string TTestChildServer::Output() {
   std::lock_guard lock(FMutex);
   return FText;
@@ -100,14 +138,7 @@ int FreeLoopbackPort() {
 bool WaitForLoopbackPort(int port, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(s);
-    if (ok) return true;
+    if (LoopbackPortAccepts(port)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,7 +23,13 @@ public:
 
   // Waits until the output holds `marker`; returns the text after it up to the end of its line,
   // or throws after `timeoutMs`.
-  std::string WaitForOutput(const std::string& marker, int timeoutMs = 10000);
+  std::string WaitForOutput(const std::string& marker, int timeoutMs = 30000);
+  // Waits until `holds` is true of the whole output; false when the server ended or the time
+  // ran out first.
+  bool AwaitOutput(const std::function<bool(const std::string&)>& holds, int timeoutMs = 30000);
+  // Waits until 127.0.0.1:port accepts connections while the server runs; false when it ended
+  // (a port taken meanwhile, say) or the time ran out first.
+  bool AwaitPort(int port, int timeoutMs = 30000);
   std::string Output();
 
 private:
@@ -38,6 +45,6 @@ private:
 // A free TCP port on 127.0.0.1 (bound and released again).
 int FreeLoopbackPort();
 // Waits until something accepts connections on 127.0.0.1:port.
-bool WaitForLoopbackPort(int port, int timeoutMs = 10000);
+bool WaitForLoopbackPort(int port, int timeoutMs = 30000);
 
 }  // namespace vyn::test

@@ -21,7 +21,7 @@ public:
   // What the proxy wrote so far (its log, with the requests it saw).
   std::string Log() { return FProcess->Output(); }
   // Whether the log comes to hold `text`: the proxy writes it a moment after it answers.
-  bool Saw(const std::string& text, int timeoutMs = 5000) {
+  bool Saw(const std::string& text, int timeoutMs = 30000) {
     try {
       FProcess->WaitForOutput(text, timeoutMs);
       return true;
