@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "archive/MspackSystem.h"
+#include "archive/OutputBatch.h"
 #include "archive/OutputFile.h"
 #include "archive/OutputFolder.h"
+#include "platform/FileCreationMode.h"
 
 namespace vyn {
 
@@ -67,19 +70,26 @@ std::string ExpandLZFile(const std::string& name) {
   const std::string compressed = name.substr(prefix.size());
   const std::optional<std::string> expanded = ExpandedName(compressed, *header);
   if (!expanded) return name;
-  const std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(prefix, false);
+  archive::TWantedNames wanted;
+  wanted.Add(*expanded);
+  std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(prefix, false, &wanted);
   if (!folder) return name;
   // The compressed file itself may be the one that matches without regard to case.
   const std::string target = folder->Resolve(*expanded);
   if (target == compressed) return name;
 
-  archive::TOutputFile output(*folder);
+  std::mt19937 random(std::random_device{}());
+  // When the mask cannot be read, the narrowest one.
+  archive::TOutputFile output(*folder, target, random, archive::nfBeside, CurrentUmask(077));
   if (!output.IsOpen()) return name;
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);
   if (decompressor->extract(decompressor.get(), header, archive::kOutputName) != MSPACK_ERR_OK ||
-      !system.OutputWhole() || output.Size() != length || !output.Commit(target, std::nullopt))
+      !system.OutputWhole() || system.OutputStored() != length || !output.Finish(std::nullopt, system.OutputHead()))
     return name;
+  archive::TOutputBatch placed;
+  placed.Add(output, length);
+  if (!placed.Place()) return name;
   // Only now that the expanded file is in place is the compressed one no longer needed.
   unlink(name.c_str());
   return prefix + target;
