@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/browser/EngineFlags.h"
 #include "app/config/InternetSettings.h"
 #include "app/config/UserStore.h"
 
@@ -11,14 +12,13 @@
 
 #include <unistd.h>
 
+#include "platform/PrivateTempDir.h"
+#include "updater/StartRecovery.h"
+#include "updater/UpdaterLog.h"
+
 namespace vyn {
 
 namespace {
-
-void AddChromiumFlag(const QString& flag) {
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag.toUtf8()).trimmed());
-}
 
 // The proxy of the internet options, in Chromium's own notation, which is the notation of
 // the stored values: "host:port" or "http=host:port;https=host:port", exceptions by ';'.
@@ -29,12 +29,21 @@ void ApplyProxy() {
   const TProxySettings proxy = LoadProxySettings();
   const QString server = proxy.Server.simplified().remove(QLatin1Char(' '));
   if (!proxy.Enabled || server.isEmpty()) return;
-  AddChromiumFlag(QStringLiteral("--proxy-server=") + server);
+  AddChromiumFlag((QStringLiteral("--proxy-server=") + server).toUtf8());
   const QString bypass = proxy.Override.simplified().remove(QLatin1Char(' '));
-  if (!bypass.isEmpty()) AddChromiumFlag(QStringLiteral("--proxy-bypass-list=") + bypass);
+  if (!bypass.isEmpty()) AddChromiumFlag((QStringLiteral("--proxy-bypass-list=") + bypass).toUtf8());
 }
 
 }  // namespace
+
+void RecoverInterruptedUpdate(char** argv) {
+  // The about box's engine stages its updates in the private temporary folder and logs to
+  // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
+  // long as the process that made it.
+  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) ==
+      TRecovery::rcRolledBack)
+    RestartIfReplaced(argv);
+}
 
 void PrepareWebEngineEnvironment() {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

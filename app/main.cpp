@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
 #include "app/Startup.h"
-#include "app/WebBrowser.h"
+#include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
 
 #include <QDir>
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     return 0;
   }
+  vyn::RecoverInterruptedUpdate(argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
   QString startError;

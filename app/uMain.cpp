@@ -1,16 +1,15 @@
 #include "app/uMain.h"
 
-#include "app/BrowserAccelerators.h"
 #include "app/ErrorReporting.h"
-#include "app/FeatureSwitches.h"
 #include "app/GlyphButton.h"
 #include "app/Glyphs.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
-#include "app/WebBrowser.h"
-#include "app/WebDocument.h"
-#include "app/ZoneIcons.h"
 #include "app/about/uAboutWithUpdate.h"
+#include "app/browser/FeatureSwitches.h"
+#include "app/browser/StatusLine.h"
+#include "app/browser/WebBrowser.h"
+#include "app/browser/WebDocument.h"
 #include "app/config/InternetOptions.h"
 #include "app/config/uConfig.h"
 #include "app/features/uInternetFeatureControls.h"
@@ -21,8 +20,6 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,13 +35,6 @@ QWidget* Spacer(QWidget* parent, const char* name) {
   spacer->setObjectName(QLatin1String(name));
   spacer->setFixedWidth(kSpacerWidth);
   return spacer;
-}
-
-QLabel* Image16(QWidget* parent, const char* name) {
-  auto* image = new QLabel(parent);
-  image->setObjectName(QLatin1String(name));
-  image->setFixedSize(16, 16);
-  return image;
 }
 
 // Leading and trailing blanks and control characters removed.
@@ -140,30 +130,14 @@ void TfrmMain::CreateComponents() {
   browserLayout->addWidget(WebBrowser);
   layout->addWidget(Panel2, 1);
 
-  Panel20 = new QFrame(this);
-  Panel20->setObjectName(QStringLiteral("Panel20"));
-  Panel20->setFixedHeight(24);
-  auto* status = new QHBoxLayout(Panel20);
-  status->setContentsMargins(4, 4, 4, 4);
-  status->setSpacing(0);
-  imgSecure = Image16(Panel20, "imgSecure");
-  Panel21 = Spacer(Panel20, "Panel21");
-  imgZoneIcon = Image16(Panel20, "imgZoneIcon");
-  lblZoneIcon = new QLabel(Panel20);
-  lblZoneIcon->setObjectName(QStringLiteral("lblZoneIcon"));
-  Panel1 = Spacer(Panel20, "Panel1");
-  lblURL = new QLabel(Panel20);
-  lblURL->setObjectName(QStringLiteral("lblURL"));
-  // Long texts are cut at the window's edge instead of widening the window.
-  lblZoneIcon->setMinimumWidth(1);
-  lblURL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  imgLock = Image16(Panel20, "imgLock");
-  imgLock->setPixmap(PadlockPicture());
-  imgLock->hide();
-  for (QWidget* item : {static_cast<QWidget*>(imgSecure), Panel21, static_cast<QWidget*>(imgZoneIcon),
-                        static_cast<QWidget*>(lblZoneIcon), Panel1, static_cast<QWidget*>(lblURL)})
-    status->addWidget(item);
-  status->setStretchFactor(lblURL, 1);
+  Panel20 = new TStatusLine(this);
+  imgSecure = Panel20->imgSecure;
+  Panel21 = Panel20->Panel21;
+  imgZoneIcon = Panel20->imgZoneIcon;
+  lblZoneIcon = Panel20->lblZoneIcon;
+  Panel1 = Panel20->Panel1;
+  lblURL = Panel20->lblURL;
+  imgLock = Panel20->imgLock;
   layout->addWidget(Panel20);
 
   connect(WebBrowser, &TWebBrowser::BeforeNavigate2, this,
@@ -178,6 +152,7 @@ void TfrmMain::CreateComponents() {
   connect(WebBrowser, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
     RunReportingErrors([&] { WebBrowserCommandStateChange(command, enable); });
   });
+  connect(WebBrowser, &TWebBrowser::StatusTextChange, Panel20, &TStatusLine::ShowStatusText);
 
   CreateConfigurationMenu();
 }
@@ -275,26 +250,7 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
-      !WebBrowser->isAncestorOf(static_cast<QWidget*>(watched)))
-    return QWidget::eventFilter(watched, event);
-  const auto* key = static_cast<QKeyEvent*>(event);
-  if (type == QEvent::KeyPress) return WebBrowser->TranslateAccelerator(*key);
-  // Keys typed in the page never reach the window's accelerators when the page needs them for
-  // editing and scrolling, or when they are the control's own.
-  switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      break;
-    default:
-      if (BrowserAcceleratorOf(key->key(), key->modifiers()) == baNone) return false;
-  }
-  event->accept();
-  return true;
+  return WebBrowser->RouteKeyEvent(watched, event) || QWidget::eventFilter(watched, event);
 }
 
 // Settings
@@ -409,16 +365,7 @@ void TfrmMain::WebBrowserProgressChange(int progress, int progressMax) {
 
 void TfrmMain::WebBrowserNavigateComplete2(const QString& url) {
   setWindowTitle(url);
-  TZoneAttributes attributes;
-  GetUrlZoneAttributes(WebBrowser->LocationURL(), attributes);
-  const QPixmap icon = LoadZoneIcon(attributes.IconPath);
-  lblZoneIcon->setText(QStringLiteral("  ") + attributes.DisplayName);
-  imgZoneIcon->setPixmap(icon);
-  TWebDocument* document = WebBrowser->Document();
-  if (!document) throw EWebBrowserError("Aucun document");
-  if (document->LocationProtocol() == QLatin1String("https:")) imgSecure->setPixmap(imgLock->pixmap());
-  else imgSecure->clear();
-  lblURL->setText(url);
+  Panel20->ShowNavigation(*WebBrowser, url);
 }
 
 void TfrmMain::WebBrowserDocumentComplete() { setWindowTitle(TrimTitle(DocumentTitle())); }
@@ -429,15 +376,6 @@ void TfrmMain::WebBrowserCommandStateChange(int command, bool enable) {
   if (command == CSC_UPDATECOMMANDS) {
     TWebDocument* document = WebBrowser->Document();
     if (document && document->SelectionType() == QLatin1String("Text")) WebBrowser->setFocus();
-  }
-}
-
-void TfrmMain::GetUrlZoneAttributes(const QString& url, TZoneAttributes& attributes) {
-  // A zone store that cannot be read is no reason to stop the page: no zone name, no icon.
-  try {
-    attributes = GetZoneAttributes(MapUrlToZone(url));
-  } catch (const ERegistryException&) {
-    attributes = TZoneAttributes();
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/config/Config.h"
 #include "app/config/Settings.h"
-#include "app/ZoneLookup.h"
 
 #include <QWidget>
 
@@ -19,10 +18,11 @@ class QMenu;
 namespace vyn {
 
 class TGlyphButton;
+class TStatusLine;
 class TWebBrowser;
 
 // Where the maker publishes the browser's update control file.
-inline constexpr const char* UpdateControlFileURL = "http://www.vynsoft.example/files/vynWebBrowser.INF";
+inline constexpr const char* UpdateControlFileURL = "https://www.vynsoft.example/files/vynWebBrowser.INF";
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -51,7 +51,7 @@ public:
   TGlyphButton* bbtConfig;
   QWidget* Panel2;
   TWebBrowser* WebBrowser;
-  QFrame* Panel20;
+  TStatusLine* Panel20;
   QLabel* imgSecure;
   QWidget* Panel21;
   QLabel* imgZoneIcon;
@@ -109,8 +109,6 @@ public:
   void WebBrowserNavigateComplete2(const QString& url);
   void WebBrowserDocumentComplete();
   void WebBrowserCommandStateChange(int command, bool enable);
-
-  void GetUrlZoneAttributes(const QString& url, TZoneAttributes& attributes);
 
   // The window menu (standing in for the system menu), or nullptr before it is made.
   QMenu* SystemMenu() const { return FSystemMenu; }

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CommandLine.h"
-#include "app/WebBrowser.h"
+#include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
 
 #include <QDir>

@@ -4,11 +4,12 @@
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 
-#include "app/BrowserProfile.h"
-#include "app/FeatureSwitches.h"
-#include "app/PopupWindow.h"
-#include "app/WebBrowser.h"
-#include "app/WebDocument.h"
+#include "app/browser/BrowserProfile.h"
+#include "app/browser/FeatureSwitches.h"
+#include "app/browser/PopupWindow.h"
+#include "app/browser/StatusLine.h"
+#include "app/browser/WebBrowser.h"
+#include "app/browser/WebDocument.h"
 #include "app/config/Settings.h"
 #include "app/features/FeatureDefinitions.h"
 #include "app/uMain.h"
@@ -97,7 +98,7 @@ private slots:
   void popupManagement_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("popups");
-    QTest::newRow("not set") << kNotSet << 1;
+    QTest::newRow("not set") << kNotSet << 0;
     QTest::newRow("off") << 0 << 1;
     QTest::newRow("on") << 1 << 0;
   }
@@ -108,9 +109,13 @@ private slots:
     WriteSwitch("FEATURE_WEBOC_POPUPMANAGEMENT", value);
     auto form = OpenWindowOn(FHttp.Url("/popup"));
     QVERIFY(form);
-    test::WaitFor([&] { return PopupCount() == popups; }, popups ? 10000 : 500);
-    QCOMPARE(PopupCount(), popups);
-    if (popups == 0) return;
+    if (popups == 0) {
+      // A popup opened without a click is blocked, and the status line says so.
+      QTRY_VERIFY(form->Panel20->lblStatusText->text().startsWith(QStringLiteral("Fenêtre publicitaire bloquée")));
+      QCOMPARE(PopupCount(), 0);
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(PopupCount(), popups, 10000);
     // A popup never keeps the program running: it goes with the main window.
     QPointer<TPopupWindow> popup;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -3,13 +3,16 @@
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
+#include "MainWindowFixture.h"
 #include "WhenModal.h"
 
-#include "app/FindDialog.h"
 #include "app/GlyphButton.h"
-#include "app/PageProperties.h"
-#include "app/WebBrowser.h"
-#include "app/WebDocument.h"
+#include "app/browser/FindDialog.h"
+#include "app/browser/FrenchDate.h"
+#include "app/browser/PageProperties.h"
+#include "app/browser/StatusLine.h"
+#include "app/browser/WebBrowser.h"
+#include "app/browser/WebDocument.h"
 #include "app/config/InternetOptions.h"
 #include "app/config/Settings.h"
 #include "app/config/uConfig.h"
@@ -19,6 +22,7 @@
 #include "platform/Registry.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -34,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSslCertificate>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QWebEngineView>
@@ -49,45 +54,10 @@ using vyn::test::TLoopbackServer;
 
 namespace {
 
-const int kLoadTimeout = 30000;
-
 QString RegPath() { return BuildRegPath(QString::fromStdString(ExePath())); }
 
-// Stores the home page (and every button) so the window opens on `url`.
-void StoreHomePage(const QString& url) {
-  tyConfig config;
-  config.HomePage = url;
-  for (bool tyConfig::*flag : ConfigFlags) config.*flag = true;
-  SaveConfig(RegPath(), config);
-}
-
-// A shown window and a spy on its document-complete event, created before the first load.
-struct TWindow {
-  std::unique_ptr<TfrmMain> Form = std::make_unique<TfrmMain>();
-  QSignalSpy Completed{Form->WebBrowser, &TWebBrowser::DocumentComplete};
-
-  bool WaitForDocuments(int count) {
-    return test::WaitFor([&] { return Completed.count() >= count; }, kLoadTimeout);
-  }
-  bool Navigate(const QString& url) {
-    const int before = Completed.count();
-    Form->WebBrowser->Navigate2(url);
-    return WaitForDocuments(before + 1);
-  }
-};
-
-// Shows the window, waits for its first document and puts the keyboard focus in the page;
-// returns the widget that receives the page's keys, or nullptr.
-QWidget* FocusedPage(TWindow& window) {
-  TfrmMain& form = *window.Form;
-  form.show();
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form) || !window.WaitForDocuments(1)) return nullptr;
-  QWidget* page = form.WebBrowser->View()->focusProxy();
-  if (!page) return nullptr;
-  page->setFocus();
-  return test::WaitFor([&] { return page->hasFocus(); }, 5000) ? page : nullptr;
-}
+using test::StoreHomePage;
+using TWindow = test::TMainWindow;
 
 }  // namespace
 
@@ -108,6 +78,10 @@ private slots:
                       "<html><head><title>Texte</title></head><body><p id='p'>Du texte a choisir</p></body></html>");
     }
     // A field to edit, and the keys the page itself receives.
+    FHttps.Routes().Get("/dated", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT");
+      response.set_content("<html><head><title>Datee</title></head><body>date</body></html>", "text/html");
+    });
     test::ServeHtml(FHttp.Routes(), "/edit",
                     "<html><head><title>Saisie</title></head><body><input id='e' value='bonjour'><script>"
                     "var keys = []; addEventListener('keydown', function (e) { keys.push(e.key); });"
@@ -443,7 +417,7 @@ private slots:
     StoreHomePage(FHttp.Url("/first"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QVERIFY(window.Navigate(FHttp.Url("/second")));
     page->setFocus();
@@ -482,7 +456,7 @@ private slots:
     StoreHomePage(FHttp.Url("/edit"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QTest::keyClick(page, Qt::Key_Escape);
     QTRY_COMPARE(test::RunJavaScript(form.WebBrowser->View()->page(), QStringLiteral("keys.join()")).toString(),
@@ -499,7 +473,7 @@ private slots:
     StoreHomePage(FHttp.Url("/text"));
     TWindow window;
     TfrmMain& form = *window.Form;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
     auto* find = form.findChild<TFindDialog*>();
@@ -520,7 +494,7 @@ private slots:
   void editingKeysEditThePage() {
     StoreHomePage(FHttp.Url("/edit"));
     TWindow window;
-    QWidget* page = FocusedPage(window);
+    QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QWebEnginePage* web = window.Form->WebBrowser->View()->page();
     auto field = [&] {
@@ -713,19 +687,25 @@ private slots:
   }
 
   void pagePropertiesDialogDescribesThePage() {
-    StoreHomePage(FHttps.Url("/first"));
+    StoreHomePage(FHttps.Url("/dated"));
     TWindow window;
     TfrmMain& form = *window.Form;
     test::TrustCertificate(form.WebBrowser->View()->page(), FHttps.CertificateDer());
     form.show();
     QVERIFY(window.WaitForDocuments(1));
     QMap<QString, QString> shown;
+    int addressWidth = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* dialog = qobject_cast<TPagePropertiesDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->findChild<QLabel*>(QStringLiteral("lblType"))->text().isEmpty()) return;
+      if (!dialog || dialog->findChild<QLabel*>(QStringLiteral("lblType"))->text().isEmpty() ||
+          dialog->findChild<QLabel*>(QStringLiteral("lblSubject"))->text() == QStringLiteral("…"))
+        return;
       for (QLabel* label : dialog->findChildren<QLabel*>())
         if (!label->objectName().isEmpty()) shown[label->objectName()] = label->text();
+      auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("edtAddress"));
+      shown["edtAddress"] = address->text();
+      addressWidth = address->width() - address->fontMetrics().horizontalAdvance(address->text());
       dialog->accept();
     });
     poll.start(20);
@@ -733,12 +713,20 @@ private slots:
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     form.bbtPropertiesClick();
-    QCOMPARE(shown.value("lblTitle"), QStringLiteral("Premiere page"));
-    QCOMPARE(shown.value("lblAddress"), FHttps.Url("/first"));
+    QCOMPARE(shown.value("lblTitle"), QStringLiteral("Datee"));
+    QCOMPARE(shown.value("edtAddress"), FHttps.Url("/dated"));
+    QVERIFY2(addressWidth > 0, "the address is cut");
     QCOMPARE(shown.value("lblType"), QStringLiteral("text/html"));
     QCOMPARE(shown.value("lblZone"), QStringLiteral("Intranet local"));
     QCOMPARE(shown.value("lblConnection"), QStringLiteral("Chiffrée"));
     QVERIFY(shown.value("lblSize").endsWith(QStringLiteral(" octets")));
+    // Dates in the French form, and the server's certificate.
+    QCOMPARE(shown.value("lblModified"), FrenchDateTime(QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC)));
+    QVERIFY2(shown.value("lblModified").contains(QStringLiteral(" octobre 2015 à ")), qPrintable(shown.value("lblModified")));
+    QCOMPARE(shown.value("lblSubject"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(shown.value("lblIssuer"), QStringLiteral("127.0.0.1"));
+    const QSslCertificate certificate(FHttps.CertificateDer(), QSsl::Der);
+    QCOMPARE(shown.value("lblValidUntil"), FrenchDateTime(certificate.expiryDate()));
   }
 
   void printPreviewRendersThePage() {

@@ -6,9 +6,9 @@
 #include "WhenModal.h"
 
 #include "app/ErrorReporting.h"
-#include "app/Startup.h"
-#include "app/WebBrowser.h"
 #include "app/GlyphButton.h"
+#include "app/Startup.h"
+#include "app/browser/WebBrowser.h"
 #include "app/config/uConfig.h"
 #include "app/uMain.h"
 #include "platform/Registry.h"

@@ -26,6 +26,8 @@ QString TLoopbackServer::Url(const QString& path) const {
 }
 
 void TrustCertificate(QWebEnginePage* page, const QByteArray& certificateDer) {
+  // As if the system trusted it: the control's own warning never comes up.
+  QObject::disconnect(page, &QWebEnginePage::certificateError, nullptr, nullptr);
   QObject::connect(page, &QWebEnginePage::certificateError, page,
                    [certificateDer](QWebEngineCertificateError error) {
                      const auto chain = error.certificateChain();

@@ -31,7 +31,8 @@ private:
   QByteArray FCertificateDer;
 };
 
-// Accepts on `page` the certificate errors of exactly this certificate; others stay rejected.
+// Accepts on `page` the certificate errors of exactly this certificate, as a certificate the
+// system trusts; others are rejected without a word.
 void TrustCertificate(QWebEnginePage* page, const QByteArray& certificateDer);
 
 // Serves `html` as text/html at `path`.

@@ -1,0 +1,32 @@
+#include "app/browser/BrowserProfile.h"
+
+#include "app/browser/DownloadRequests.h"
+#include "app/browser/EngineFlags.h"
+#include "app/browser/FrenchTranslations.h"
+
+#include <QCoreApplication>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace vyn {
+
+namespace {
+
+QWebEngineProfile* CreateProfile() {
+  InstallFrenchTranslations();
+  // The engine's error pages and PDF viewer speak the language it starts with.
+  AddChromiumFlag("--lang=fr");
+  auto* profile = new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
+  profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
+  QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &HandleDownloadRequest);
+  return profile;
+}
+
+}  // namespace
+
+QWebEngineProfile* BrowserProfile() {
+  static QWebEngineProfile* profile = CreateProfile();
+  return profile;
+}
+
+}  // namespace vyn

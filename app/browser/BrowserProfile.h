@@ -1,0 +1,13 @@
+#pragma once
+// The web engine profile of the browser: cookies, cache and history kept on disk for the user,
+// pages asked for in French (Accept-Language "fr-FR,fr,en"), the engine's own pages and Qt's
+// dialogs in French, and every download handed to the download handler.
+
+class QWebEngineProfile;
+
+namespace vyn {
+
+// Created on first use, owned by the application object. The first call starts the engine.
+QWebEngineProfile* BrowserProfile();
+
+}  // namespace vyn

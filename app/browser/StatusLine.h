@@ -1,0 +1,36 @@
+#pragma once
+// The status line under a browser control, in the main window and in every popup: the padlock
+// of a page that came over a verified secure connection (never through a certificate the user
+// accepted by hand), the zone's icon and name, the address
+// of the last completed navigation, and at the right the control's status text (a blocked
+// popup, a download, the zoom).
+
+#include <QFrame>
+
+class QLabel;
+
+namespace vyn {
+
+class TWebBrowser;
+
+class TStatusLine : public QFrame {
+  Q_OBJECT
+public:
+  explicit TStatusLine(QWidget* parent);
+
+  // Zone of the control's current address, padlock and `url`, in that order; raises
+  // EWebBrowserError when the control has no document, after the zone is shown.
+  void ShowNavigation(const TWebBrowser& browser, const QString& url);
+  void ShowStatusText(const QString& text);
+
+  QLabel* imgSecure;
+  QWidget* Panel21;
+  QLabel* imgZoneIcon;
+  QLabel* lblZoneIcon;
+  QWidget* Panel1;
+  QLabel* lblURL;
+  QLabel* lblStatusText;
+  QLabel* imgLock;  // hidden: holds the padlock picture
+};
+
+}  // namespace vyn
