@@ -1,47 +1,139 @@
 #include "archive/CabinetExtract.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "archive/CabinetFileTime.h"
 #include "archive/CabinetSet.h"
 #include "archive/MspackSystem.h"
+#include "archive/OutputBatch.h"
 #include "archive/OutputFile.h"
-#include "archive/OutputFolder.h"
+#include "archive/OutputTree.h"
 #include "archive/StoredName.h"
+#include "platform/FileCreationMode.h"
 
 namespace vyn {
 
 namespace {
 
 using archive::TMspackSystem;
+using archive::TOutputBatch;
+using archive::TOutputFile;
 using archive::TOutputFolder;
+using archive::TOutputTree;
 
 struct TDecompressorDeleter {
   void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
 };
 using TDecompressor = std::unique_ptr<mscab_decompressor, TDecompressorDeleter>;
 
-bool ExtractFile(TMspackSystem& system, mscab_decompressor& decompressor, mscabd_file& file,
-                 const TOutputFolder& target, const std::vector<std::string>& steps) {
-  std::optional<TOutputFolder> below;
-  const TOutputFolder* folder = &target;
-  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
-    std::optional<TOutputFolder> next = folder->Enter(steps[i]);
-    if (!next) return false;
-    below = std::move(next);
-    folder = &*below;
+// Each folder is held open while files are written into it; beyond this many the files
+// waiting are placed and the folders closed, so that no cabinet runs out of descriptors.
+constexpr std::size_t kMaxOpenFolders = 64;
+// How much is decompressed into memory while the target's names are still being read.
+constexpr std::uint64_t kMaxReadAhead = 16 << 20;
+
+// Writing the files of one cabinet: what every file shares is made once.
+class TExtraction {
+public:
+  TExtraction(TMspackSystem& system, mscab_decompressor& decompressor, TOutputTree& tree)
+      : FSystem(system), FDecompressor(decompressor), FTree(tree) {}
+
+  bool Extract(mscabd_file& file, const std::vector<std::string>& steps) {
+    if (!FTree.Ready() && FReadAheadBytes + file.length <= kMaxReadAhead) {
+      TReadAhead ahead{&file, &steps, {}};
+      ahead.Data.reserve(file.length);
+      FSystem.SetOutput(ahead.Data, file.length);
+      if (!Decompress(file)) return false;
+      FReadAheadBytes += file.length;
+      FReadAhead.push_back(std::move(ahead));
+      return true;
+    }
+    if (!CatchUp()) return false;
+    return Write(file, steps, nullptr);
   }
-  archive::TOutputFile output(*folder);
-  if (!output.IsOpen()) return false;
-  system.SetOutput(output.Handle(), file.length);
-  if (decompressor.extract(&decompressor, &file, archive::kOutputName) != MSPACK_ERR_OK ||
-      !system.OutputWhole() || output.Size() != file.length)
-    return false;
-  return output.Commit(folder->Resolve(steps.back()), archive::CabinetFileTime(file));
-}
+
+  // Puts the files read ahead and those still waiting in place; also after a failure, so that
+  // every file extracted before it stays.
+  bool Finish() {
+    const bool caughtUp = CatchUp();
+    return FWaiting.Place() && caughtUp;
+  }
+
+private:
+  struct TReadAhead {
+    mscabd_file* File;
+    const std::vector<std::string>* Steps;
+    std::string Data;
+  };
+
+  bool Decompress(mscabd_file& file) {
+    return FDecompressor.extract(&FDecompressor, &file, archive::kOutputName) == MSPACK_ERR_OK &&
+           FSystem.OutputWhole() && FSystem.OutputStored() == file.length;
+  }
+
+  bool CatchUp() {
+    std::deque<TReadAhead> ahead;
+    ahead.swap(FReadAhead);
+    FReadAheadBytes = 0;
+    for (const TReadAhead& file : ahead)
+      if (!Write(*file.File, *file.Steps, &file.Data)) return false;
+    return true;
+  }
+
+  // Writes `file` into its place, from `data` when it was read ahead.
+  bool Write(mscabd_file& file, const std::vector<std::string>& steps, const std::string* data) {
+    if (FTree.OpenFolders() >= kMaxOpenFolders) {
+      if (!FWaiting.Place()) return false;
+      FTree.CloseFolders();
+    }
+    TOutputFolder* folder = FTree.FolderOf(steps);
+    if (!folder) return false;
+    TOutputFile output(*folder, folder->Resolve(steps.back()), FRandom, archive::nfInPlace, FUmask);
+    if (!output.IsOpen()) return false;
+    std::string_view head;
+    if (data) {
+      if (!WriteAll(output.Handle(), *data)) return false;
+      head = std::string_view(*data).substr(0, 4);
+    } else {
+      FSystem.SetOutput(output.Handle(), file.length);
+      if (!Decompress(file)) return false;
+      head = FSystem.OutputHead();
+    }
+    if (!output.Finish(FTimes.Of(file), head)) return false;
+    if (output.Beside()) {
+      FWaiting.Add(output, file.length);
+      if (FWaiting.Full()) return FWaiting.Place();
+    }
+    return true;
+  }
+
+  static bool WriteAll(int handle, std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t n = write(handle, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  TMspackSystem& FSystem;
+  mscab_decompressor& FDecompressor;
+  TOutputTree& FTree;
+  TOutputBatch FWaiting;
+  std::deque<TReadAhead> FReadAhead;
+  std::uint64_t FReadAheadBytes = 0;
+  archive::TCabinetTimes FTimes;
+  std::mt19937 FRandom{std::random_device()()};
+  const unsigned FUmask = CurrentUmask(077);  // when it cannot be read, the narrowest one
+};
 
 }  // namespace
 
@@ -68,17 +160,22 @@ int ExtractCabinet(const std::string& cabinet, const std::string& target) {
 
   // Every name is checked before anything is written.
   std::vector<std::pair<mscabd_file*, std::vector<std::string>>> files;
+  archive::TWantedNames wanted;
   for (mscabd_file* file = contents->files; file; file = file->next) {
     if (archive::IsContinuedFromEarlierPart(system, *decompressor, *contents, *file)) continue;
     std::optional<std::vector<std::string>> steps = archive::StoredNameSteps(file->filename);
     if (!steps) return -1;
+    for (const std::string& step : *steps) wanted.Add(step);
     files.emplace_back(file, std::move(*steps));
   }
-  const std::optional<TOutputFolder> folder = TOutputFolder::Open(target, true);
-  if (!folder) return -1;
+  TOutputTree tree(target, wanted);
+  TExtraction extraction(system, *decompressor, tree);
   for (auto& [file, steps] : files)
-    if (!ExtractFile(system, *decompressor, *file, *folder, steps)) return -1;
-  return 0;
+    if (!extraction.Extract(*file, steps)) {
+      extraction.Finish();
+      return -1;
+    }
+  return extraction.Finish() ? 0 : -1;
 }
 
 }  // namespace vyn

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "archive/MspackSystem.h"
+#include "archive/OutputBatch.h"
 #include "archive/OutputFile.h"
 #include "archive/OutputFolder.h"
+#include "platform/FileCreationMode.h"
 
 namespace vyn {
 
@@ -69,19 +72,26 @@ TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) 
   const std::string compressed = name.substr(prefix.size());
   const std::optional<std::string> expanded = ExpandedName(compressed, *header);
   if (!expanded) return result;
-  const std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(into, false);
+  archive::TWantedNames wanted;
+  wanted.Add(*expanded);
+  std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(into, false, &wanted);
   if (!folder) return result;
   // The compressed file itself may be the one that matches without regard to case.
   const std::string target = folder->Resolve(*expanded);
   if (into + target == prefix + compressed) return result;
 
-  archive::TOutputFile output(*folder);
+  std::mt19937 random(std::random_device{}());
+  // When the mask cannot be read, the narrowest one.
+  archive::TOutputFile output(*folder, target, random, archive::nfBeside, CurrentUmask(077));
   if (!output.IsOpen()) return result;
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);
   if (decompressor->extract(decompressor.get(), header, archive::kOutputName) != MSPACK_ERR_OK ||
-      !system.OutputWhole() || output.Size() != length || !output.Commit(target, std::nullopt))
+      !system.OutputWhole() || system.OutputStored() != length || !output.Finish(std::nullopt, system.OutputHead()))
     return result;
+  archive::TOutputBatch placed;
+  placed.Add(output, length);
+  if (!placed.Place()) return result;
   result.Result = TLZResult::lzExpanded;
   result.Path = into + target;
   return result;

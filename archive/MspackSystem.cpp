@@ -21,17 +21,20 @@ struct TMspackFile {
   TMspackSystem* System;
   int Handle;
   bool Writing;
-  std::unique_ptr<char[]> Buffer{new (std::nothrow) char[kBufferSize]};
+  std::string* Memory = nullptr;  // written to in place of Handle, unbuffered
+  char* Buffer = nullptr;         // kBufferSize bytes: its own when reading, the system's when writing
+  std::unique_ptr<char[]> OwnBuffer;
   off_t BufferStart = 0;  // file offset of Buffer[0] when reading
   std::size_t Begin = 0;  // next unread byte, or bytes waiting to be written
   std::size_t End = 0;    // bytes held when reading
 
   bool Flush() {
     for (std::size_t done = 0; done < Begin;) {
-      const ssize_t n = write(Handle, Buffer.get() + done, Begin - done);
+      const ssize_t n = write(Handle, Buffer + done, Begin - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
+      System->FStored += static_cast<std::uint64_t>(n);
     }
     Begin = 0;
     return true;
@@ -44,14 +47,14 @@ struct TMspackFile {
       if (Begin == End) {
         BufferStart += static_cast<off_t>(End);
         Begin = End = 0;
-        const ssize_t n = read(Handle, Buffer.get(), kBufferSize);
+        const ssize_t n = read(Handle, Buffer, kBufferSize);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
         End = static_cast<std::size_t>(n);
       }
       const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(bytes - done), End - Begin);
-      std::memcpy(out + done, Buffer.get() + Begin, take);
+      std::memcpy(out + done, Buffer + Begin, take);
       Begin += take;
       done += static_cast<int>(take);
     }
@@ -65,13 +68,22 @@ struct TMspackFile {
       System->FWriteFailed = true;  // more data than the archive says the file holds
       return -1;
     }
+    if (System->FWritten < sizeof System->FHead)
+      std::memcpy(System->FHead + System->FWritten, in,
+                  std::min<std::size_t>(sizeof System->FHead - System->FWritten, static_cast<std::size_t>(bytes)));
+    if (Memory) {
+      Memory->append(in, static_cast<std::size_t>(bytes));
+      System->FWritten += count;
+      System->FStored += count;
+      return bytes;
+    }
     for (int done = 0; done < bytes;) {
       if (Begin == kBufferSize && !Flush()) {
         System->FWriteFailed = true;
         return -1;
       }
       const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(bytes - done), kBufferSize - Begin);
-      std::memcpy(Buffer.get() + Begin, in + done, take);
+      std::memcpy(Buffer + Begin, in + done, take);
       Begin += take;
       done += static_cast<int>(take);
     }
@@ -116,14 +128,22 @@ mspack_file* Open(mspack_system* self, const char* name, int mode) {
     const int handle = open(name, O_RDONLY | O_CLOEXEC);
     if (handle < 0) return nullptr;
     file = new (std::nothrow) TMspackFile{system, handle, false};
+    if (file) {
+      file->OwnBuffer.reset(new (std::nothrow) char[kBufferSize]);
+      file->Buffer = file->OwnBuffer.get();
+    }
     if (!file || !file->Buffer) {
       close(handle);
       delete file;
       return nullptr;
     }
-  } else if (const int output = mode == MSPACK_SYS_OPEN_WRITE ? system->TakeOutput(name) : -1; output >= 0) {
-    file = new (std::nothrow) TMspackFile{system, output, true};
-    if (!file || !file->Buffer) {
+  } else if (mode == MSPACK_SYS_OPEN_WRITE) {
+    int output = -1;
+    std::string* memory = nullptr;
+    if (!system->TakeOutput(name, output, memory)) return nullptr;
+    file = new (std::nothrow) TMspackFile{system, output, true, memory};
+    if (file && !memory) file->Buffer = system->OutputBuffer();
+    if (!file || (!memory && !file->Buffer)) {
       delete file;
       return nullptr;
     }
@@ -155,18 +175,33 @@ void Copy(void* from, void* to, size_t bytes) { std::memmove(to, from, bytes); }
 
 TMspackSystem::TMspackSystem() : mspack_system{Open, Close, Read, Write, Seek, Tell, Message, Alloc, Free, Copy, nullptr} {}
 
-int TMspackSystem::TakeOutput(const char* name) {
-  if (FOutput < 0 || std::strcmp(name, kOutputName) != 0) return -1;
-  const int output = FOutput;
+bool TMspackSystem::TakeOutput(const char* name, int& handle, std::string*& memory) {
+  if ((FOutput < 0 && !FMemory) || std::strcmp(name, kOutputName) != 0) return false;
+  handle = FOutput;
+  memory = FMemory;
   FOutput = -1;
-  return output;
+  FMemory = nullptr;
+  return true;
 }
 
 void TMspackSystem::SetOutput(int handle, std::uint64_t limit) {
   FOutput = handle;
+  FMemory = nullptr;
   FLimit = limit;
   FWritten = 0;
+  FStored = 0;
   FWriteFailed = false;
+}
+
+char* TMspackSystem::OutputBuffer() {
+  // One for every output, which are written one at a time.
+  if (!FOutputBuffer) FOutputBuffer.reset(new (std::nothrow) char[kBufferSize]);
+  return FOutputBuffer.get();
+}
+
+void TMspackSystem::SetOutput(std::string& memory, std::uint64_t limit) {
+  SetOutput(-1, limit);
+  FMemory = &memory;
 }
 
 }  // namespace vyn::archive

@@ -6,56 +6,76 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
+#include <utility>
 
-#include "archive/FileMode.h"
+#include "platform/FileCreationMode.h"
 
 namespace vyn::archive {
 
-TOutputFile::TOutputFile(const TOutputFolder& folder) : FFolder(dup(folder.Handle())) {
-  if (FFolder < 0) return;
-  std::random_device entropy;
+namespace {
+
+constexpr int kCreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+}  // namespace
+
+TOutputFile::TOutputFile(TOutputFolder& folder, std::string name, std::mt19937& random, TNewFilePlace newFile,
+                         unsigned umask)
+    : FFolder(&folder), FName(std::move(name)), FUmask(umask), FReplaces(folder.Has(FName)) {
+  if (!FReplaces && newFile == nfInPlace) {
+    // What it holds is no secret while it is written: the finished file is as readable.
+    FMode = NewFileMode({}, umask);
+    FHandle = openat(folder.Handle(), FName.c_str(), kCreateFlags, FMode);
+    FCreated = FHandle >= 0;
+    // Anything else than an entry made since the folder's names were read is a failure.
+    if (FCreated || errno != EEXIST) return;
+    folder.Add(FName);
+    FMode = 0600;
+  }
+  struct stat replaced {};
+  if (fstatat(folder.Handle(), FName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0) {
+    FReplaces = true;
+    // A folder at the name could never be replaced: fail before anything is written.
+    if (S_ISDIR(replaced.st_mode)) return;
+    if (S_ISREG(replaced.st_mode)) FReplacedMode = replaced.st_mode & 0777;
+  }
   for (int tries = 0; tries < 100 && FHandle < 0; ++tries) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".vyn%08X.tmp", static_cast<unsigned>(entropy()));
-    FHandle = openat(FFolder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (FHandle >= 0) FName = name;
+    char temporary[32];
+    std::snprintf(temporary, sizeof temporary, ".vyn%08X.tmp", static_cast<unsigned>(random()));
+    // A name the folder has may be one that a file waiting in a batch is about to take.
+    if (folder.Has(temporary)) continue;
+    FHandle = openat(folder.Handle(), temporary, kCreateFlags, FMode);
+    if (FHandle >= 0) FTemporary = temporary;
     else if (errno != EEXIST) break;
   }
+  FCreated = FHandle >= 0;
 }
 
 TOutputFile::~TOutputFile() {
-  if (FHandle >= 0) {
-    close(FHandle);
-    unlinkat(FFolder, FName.c_str(), 0);
-  }
-  if (FFolder >= 0) close(FFolder);
+  if (FHandle >= 0) close(FHandle);
+  if (FCreated && !FDone) unlinkat(FFolder->Handle(), (Beside() ? FTemporary : FName).c_str(), 0);
 }
 
-std::uint64_t TOutputFile::Size() const {
-  struct stat st {};
-  return fstat(FHandle, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
-bool TOutputFile::Commit(const std::string& name, std::optional<std::time_t> lastWrite) {
+bool TOutputFile::Finish(std::optional<std::time_t> lastWrite, std::string_view head) {
   if (FHandle < 0) return false;
-  char head[4];
-  const ssize_t got = pread(FHandle, head, sizeof head, 0);
-  const unsigned mode = OutputFileMode(FFolder, name, std::string_view(head, got > 0 ? static_cast<std::size_t>(got) : 0));
-  if (fchmod(FHandle, mode) != 0) return false;
+  const unsigned mode = FReplacedMode ? *FReplacedMode : NewFileMode(head, FUmask);
+  if (mode != FMode && fchmod(FHandle, mode) != 0) return false;
   if (lastWrite) {
     const timespec times[2] = {{0, UTIME_OMIT}, {*lastWrite, 0}};
     if (futimens(FHandle, times) != 0) return false;
   }
-  // A file that takes the place of another is on disk before the rename, so a crash cannot
-  // leave an empty file where a good one was. A new name has nothing to lose, and waiting for
-  // the disk on every file of an archive would make extraction slower by half.
-  struct stat old {};
-  if (fstatat(FFolder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && fsync(FHandle) != 0) return false;
-  if (renameat(FFolder, FName.c_str(), FFolder, name.c_str()) != 0) return false;
-  close(FHandle);
+  const bool closed = close(FHandle) == 0;
   FHandle = -1;
+  if (!closed) return false;
+  if (!Beside()) {
+    FDone = true;
+    FFolder->Add(FName);
+  }
   return true;
+}
+
+std::string TOutputFile::HandOver() {
+  FDone = true;
+  return FTemporary;
 }
 
 }  // namespace vyn::archive

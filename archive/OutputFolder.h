@@ -1,34 +1,52 @@
 #pragma once
-// A folder held open by descriptor. Names below it are looked up one step at a time and never
-// through a link, so a link planted inside it cannot send a write elsewhere.
+// A folder held open by descriptor, with the index of its names read when it was opened. Names
+// below it are looked up one step at a time and never through a link, so a link planted inside
+// it cannot send a write elsewhere, even one planted after its names were read.
 
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "archive/FolderIndex.h"
 
 namespace vyn::archive {
 
 class TOutputFolder {
 public:
-  // Opens `path` ("" is the current folder), first creating it with its parents when `create`.
-  static std::optional<TOutputFolder> Open(const std::string& path, bool create);
+  // Opens `path` ("" is the current folder), first creating it with its parents when `create`,
+  // and reads its names: only those that may match one of `wanted` when given, for it and for
+  // the folders entered below it (`wanted` must outlive them).
+  static std::optional<TOutputFolder> Open(const std::string& path, bool create,
+                                           const TWantedNames* wanted = nullptr);
 
   TOutputFolder(TOutputFolder&& other) noexcept;
   TOutputFolder& operator=(TOutputFolder&& other) noexcept;
   ~TOutputFolder();
 
-  // The sub-folder `name` (matched without regard to case), made when missing; nothing when
-  // that name is a link or anything else but a folder.
-  std::optional<TOutputFolder> Enter(const std::string& name) const;
+  // The sub-folder that stands for `name` (see Resolve), made when missing; nothing when that
+  // entry is a link or anything else but a folder.
+  std::optional<TOutputFolder> Enter(const std::string& name);
 
   // The entry that stands for `name` where Windows would find it: an exact match, else the
-  // first entry in byte order that matches without regard to case (ASCII letters), else `name`.
-  std::string Resolve(const std::string& name) const;
+  // first entry in byte order that matches without regard to case (ASCII letters), else
+  // `name`. Only the names read at opening and those added since count.
+  std::string Resolve(const std::string& name) const { return FIndex.Resolve(name); }
+  // True when the entry `name` (exactly) was read or added.
+  bool Has(const std::string& name) const { return FIndex.Has(name); }
+  // Records that the entry `name` now exists.
+  void Add(const std::string& name) { FIndex.Add(name); }
 
   int Handle() const { return FHandle; }
 
 private:
-  explicit TOutputFolder(int handle) : FHandle(handle) {}
+  TOutputFolder(int handle, TFolderIndex index, const TWantedNames* wanted)
+      : FHandle(handle), FIndex(std::move(index)), FWanted(wanted) {}
+  // Takes `handle` over; nothing (and `handle` closed) when its names cannot be read.
+  static std::optional<TOutputFolder> Listed(int handle, const TWantedNames* wanted);
+
   int FHandle = -1;
+  TFolderIndex FIndex;
+  const TWantedNames* FWanted = nullptr;
 };
 
 }  // namespace vyn::archive

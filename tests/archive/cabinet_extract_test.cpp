@@ -226,6 +226,66 @@ TEST_F(CabinetExtractTest, ExistingNamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ("x", ReadFileText(FTarget + "/Sub/x.txt"));
 }
 
+TEST_F(CabinetExtractTest, NamesMadeEarlierInTheSameExtractionAreFoundWithoutRegardToCase) {
+  // The second spelling of each name meets the file or the folder that the first one made.
+  const std::string cabinet =
+      Cabinet({{"Readme.txt", "first"}, {"Sub/a.txt", "a"}, {"README.TXT", "second"}, {"SUB/b.txt", "b"}}, true);
+
+  ASSERT_EQ(0, ExtractCabinet(cabinet, FTarget));
+
+  EXPECT_EQ((std::vector<std::string>{"Readme.txt", "Sub"}), Listing(FTarget));
+  EXPECT_EQ("second", ReadFileText(FTarget + "/Readme.txt"));
+  EXPECT_EQ(0644u, Facts(FTarget + "/Readme.txt").Mode);
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), Listing(FTarget + "/Sub"));
+}
+
+TEST_F(CabinetExtractTest, ExtractedAgainEachFileIsReplacedWholeNeverRewritten) {
+  // More folders than stay open together, going back and forth between them.
+  std::vector<std::pair<std::string, std::string>> first, second;
+  for (int i = 0; i < 3; ++i)
+    for (int folder = 0; folder < 70; ++folder) {
+      const std::string name = "d" + std::to_string(folder) + "/f" + std::to_string(i);
+      first.emplace_back(name, "old " + name);
+      second.emplace_back(name, "new " + name);
+    }
+  ASSERT_EQ(0, ExtractCabinet(Cabinet(first, true, "first.cab"), FTarget));
+  const std::string sample = FTarget + "/d7/f2";
+  chmod(sample.c_str(), 0600);
+  fs::create_hard_link(sample, FRoot + "/old-f2");
+
+  ASSERT_EQ(0, ExtractCabinet(Cabinet(second, true, "second.cab"), FTarget));
+
+  for (const auto& [name, contents] : second) ASSERT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
+  // The old file was replaced, not written over: what still holds it sees it whole.
+  EXPECT_EQ("old d7/f2", ReadFileText(FRoot + "/old-f2"));
+  EXPECT_EQ(0600u, Facts(sample).Mode);
+  EXPECT_EQ(70u, Listing(FTarget).size());
+  for (const std::string& folder : Listing(FTarget)) EXPECT_EQ(3u, Listing(FTarget + "/" + folder).size()) << folder;
+}
+
+TEST_F(CabinetExtractTest, AFileThatDoesNotDecodeLeavesTheFilesBeforeItInPlace) {
+  const std::string cabinet = Cabinet({{"a.txt", "new a"}, {"b.bin", test::SampleData(200000, 3)}}, true);
+  std::string data = ReadFileText(cabinet);
+  data[data.size() * 3 / 4] ^= 0x55;
+  test::WriteFileText(cabinet, data);
+  // b.bin replaces a file, or takes a new name.
+  for (const bool replaces : {true, false}) {
+    SCOPED_TRACE(replaces);
+    fs::remove_all(FTarget);
+    test::WriteTree(FTarget, {{"a.txt", "old a"}}, SampleTime());
+    if (replaces) test::WriteFileText(FTarget + "/b.bin", "old b");
+
+    EXPECT_EQ(-1, ExtractCabinet(cabinet, FTarget));
+
+    EXPECT_EQ("new a", ReadFileText(FTarget + "/a.txt"));
+    const std::vector<std::string> left = replaces ? std::vector<std::string>{"a.txt", "b.bin"} : std::vector<std::string>{"a.txt"};
+    EXPECT_EQ(left, Listing(FTarget));
+    if (replaces) {
+      EXPECT_EQ("old b", ReadFileText(FTarget + "/b.bin"));
+    }
+  }
+}
+
 TEST_F(CabinetExtractTest, ProgramsAndScriptsBecomeExecutable) {
   const std::string cabinet =
       Cabinet({{"run.sh", "#!/bin/sh\necho hi\n"}, {"tool", std::string("\x7F" "ELF\2\1\1", 7)}, {"doc", "#"}}, true);
