@@ -568,7 +568,7 @@ TEST_F(RollbackTest, ACommittedApplyRemovesTheFilesStagedForIt) {
     EXPECT_EQ(ReadFileText(FApp + "/a.txt"), rolledBack ? "" : "a.txt_NEW");
     EXPECT_EQ(ReadFileText(FApp + "/c.txt"), rolledBack ? "" : expanded);
     EXPECT_TRUE(FileExists(FStaging + "dezaziz.exe"));
-    for (const std::string& name : {"a.txt_NEW", "b.txt_NEW", "list.inf", "c.tx_"})
+    for (const char* name : {"a.txt_NEW", "b.txt_NEW", "list.inf", "c.tx_"})
       EXPECT_EQ(FileExists(FStaging + name), rolledBack) << name;
     EXPECT_TRUE(FileExists(FStaging + "bad.txt_NEW"));  // never applied
   }

@@ -51,12 +51,14 @@ TEST(UsageTest, TheHelpAndTheManualNameTheSameOptions) {
   const std::set<std::string> help = HelpOptions();
   const std::set<std::string> manual = ManualOptions();
   ASSERT_GT(help.size(), 50u);
-  for (const std::string& name : help)
-    if (name != "-h")  // the short spelling of --help
-      EXPECT_TRUE(manual.count(name)) << name << " is not in vynupdate(1)";
-  for (const std::string& name : manual)
-    if (name != "--recover")  // the updater's own option, documented beside it
-      EXPECT_TRUE(help.count(name)) << name << " is in vynupdate(1) but not in the help";
+  for (const std::string& name : help) {
+    if (name == "-h") continue;  // the short spelling of --help
+    EXPECT_TRUE(manual.count(name)) << name << " is not in vynupdate(1)";
+  }
+  for (const std::string& name : manual) {
+    if (name == "--recover") continue;  // the updater's own option, documented beside it
+    EXPECT_TRUE(help.count(name)) << name << " is in vynupdate(1) but not in the help";
+  }
 }
 
 }  // namespace
