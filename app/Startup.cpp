@@ -51,4 +51,11 @@ QFont MainFont() {
   return font;
 }
 
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128})
+    icon.addFile(QStringLiteral(":/vyn/icons/vynwebbrowser-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
 }  // namespace vyn

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
   }
   vyn::TApplication app(argc, argv);
   vyn::TApplication::setApplicationName(QStringLiteral("vynWebBrowser"));
-  vyn::TApplication::setWindowIcon(QIcon(QStringLiteral(":/vyn/icons/vynwebbrowser.svg")));
+  vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
   vyn::RegisterFonts();
   if (!startError.isEmpty()) vyn::ReportUnhandledError(startError);
 
