@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
+#include "app/FontconfigLoader.h"
 #include "app/Startup.h"
 #include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   }
   QElapsedTimer sinceStart;
   sinceStart.start();
+  vyn::TFontconfigLoader fontconfig;
   QString startError;
   try {
     vyn::PrepareWebEngineEnvironment();
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
   vyn::TApplication app(argc, argv);
   vyn::TApplication::setApplicationName(QStringLiteral("vynWebBrowser"));
   vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
+  fontconfig.Wait();
   vyn::RegisterFonts();
   if (!startError.isEmpty()) vyn::ReportUnhandledError(startError);
 
