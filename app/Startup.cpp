@@ -14,6 +14,10 @@
 
 #include <unistd.h>
 
+#include "platform/PrivateTempDir.h"
+#include "updater/StartRecovery.h"
+#include "updater/UpdaterLog.h"
+
 namespace vyn {
 
 namespace {
@@ -33,6 +37,15 @@ void ApplyProxy() {
 }
 
 }  // namespace
+
+void RecoverInterruptedUpdate(char** argv) {
+  // The about box's engine stages its updates in the private temporary folder and logs to
+  // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
+  // long as the process that made it.
+  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) ==
+      TRecovery::rcRolledBack)
+    RestartIfReplaced(argv);
+}
 
 void PrepareWebEngineEnvironment() {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

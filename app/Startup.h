@@ -6,6 +6,10 @@
 
 namespace vyn {
 
+// First of all: an update interrupted half-way is put back, and the old program started in
+// place of this process when that put its file back.
+void RecoverInterruptedUpdate(char** argv);
+
 // Environment of the web engine, read before its first object: no sandbox as root (Chromium
 // refuses to start otherwise) and the proxy of the internet options. Raises ERegistryException
 // for a proxy value of the wrong type; a store that cannot be read gives no proxy.

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     return 0;
   }
+  vyn::RecoverInterruptedUpdate(argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
   vyn::TFontconfigLoader fontconfig;

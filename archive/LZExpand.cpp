@@ -50,39 +50,51 @@ std::optional<std::string> ExpandedName(const std::string& compressed, const mss
 
 }  // namespace
 
-std::string ExpandLZFile(const std::string& name) {
+TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) {
+  TLZExpansion result;
   int selfTest = MSPACK_ERR_OK;
   MSPACK_SYS_SELFTEST(selfTest);
-  if (selfTest != MSPACK_ERR_OK) return name;
+  if (selfTest != MSPACK_ERR_OK) return result;
   archive::TMspackSystem system;
   const TDecompressor decompressor(mspack_create_szdd_decompressor(&system));
-  if (!decompressor) return name;
+  if (!decompressor) return result;
   msszddd_header* header = decompressor->open(decompressor.get(), name.c_str());
-  if (!header) return name;  // missing, unreadable or not SZDD
+  if (!header) return result;  // missing, unreadable or not SZDD
   const auto closeHeader = [&](msszddd_header* h) { decompressor->close(decompressor.get(), h); };
   const std::unique_ptr<msszddd_header, decltype(closeHeader)> closer(header, closeHeader);
+  result.Result = TLZResult::lzFailed;
 
   const std::size_t slash = name.rfind('/');
   const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const std::string compressed = name.substr(prefix.size());
   const std::optional<std::string> expanded = ExpandedName(compressed, *header);
-  if (!expanded) return name;
-  const std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(prefix, false);
-  if (!folder) return name;
+  if (!expanded) return result;
+  const std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(into, false);
+  if (!folder) return result;
   // The compressed file itself may be the one that matches without regard to case.
   const std::string target = folder->Resolve(*expanded);
-  if (target == compressed) return name;
+  if (into + target == prefix + compressed) return result;
 
   archive::TOutputFile output(*folder);
-  if (!output.IsOpen()) return name;
+  if (!output.IsOpen()) return result;
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);
   if (decompressor->extract(decompressor.get(), header, archive::kOutputName) != MSPACK_ERR_OK ||
       !system.OutputWhole() || output.Size() != length || !output.Commit(target, std::nullopt))
-    return name;
+    return result;
+  result.Result = TLZResult::lzExpanded;
+  result.Path = into + target;
+  return result;
+}
+
+std::string ExpandLZFile(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const TLZExpansion expansion =
+      ExpandLZFileInto(name, slash == std::string::npos ? "" : name.substr(0, slash + 1));
+  if (expansion.Result != TLZResult::lzExpanded) return name;
   // Only now that the expanded file is in place is the compressed one no longer needed.
   unlink(name.c_str());
-  return prefix + target;
+  return expansion.Path;
 }
 
 }  // namespace vyn

@@ -16,4 +16,19 @@ namespace vyn {
 // ".", "..", nothing, or `name` itself), or a write that fails.
 std::string ExpandLZFile(const std::string& name);
 
+enum class TLZResult {
+  lzNotCompressed,  // no SZDD file (or none that can be read): nothing to expand
+  lzFailed,         // an SZDD file that is damaged, short, or gives no usable name
+  lzExpanded,
+};
+
+struct TLZExpansion {
+  TLZResult Result = TLZResult::lzNotCompressed;
+  std::string Path;  // lzExpanded: the expanded file
+};
+
+// The same expansion into `folder` (with its trailing '/'; "" is the current folder), where
+// nothing is changed but the expanded file; `name` itself stays.
+TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& folder);
+
 }  // namespace vyn

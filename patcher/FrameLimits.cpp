@@ -29,7 +29,12 @@ int CeilLog2(uint64_t value) {
 }
 }  // namespace
 
-int CheckFrameHeader(const void* head, size_t size) {
+uint64_t DefaultResultLimit(uint64_t referenceSize) {
+  constexpr uint64_t KFloor = 16 << 20;
+  return std::max(KFloor, referenceSize > UINT64_MAX / 16 ? UINT64_MAX : referenceSize * 16);
+}
+
+int CheckFrameHeader(const void* head, size_t size, uint64_t maxResult) {
   const unsigned char* bytes = static_cast<const unsigned char*>(head);
   const uint32_t magic = size >= 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                          static_cast<uint32_t>(bytes[3]) << 24
@@ -47,6 +52,9 @@ int CheckFrameHeader(const void* head, size_t size) {
   if (header.windowSize > limit)
     throw TPatchError("the patch asks for a window of " + std::to_string(header.windowSize) +
                       " bytes, more than the " + std::to_string(limit) + " allowed");
+  if (header.frameContentSize != ZSTD_CONTENTSIZE_UNKNOWN && header.frameContentSize > maxResult)
+    throw TPatchError("the patch would make " + std::to_string(header.frameContentSize) +
+                      " bytes, more than the " + std::to_string(maxResult) + " allowed");
   const ZSTD_bounds bounds = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
   return std::clamp(CeilLog2(header.windowSize), bounds.lowerBound, bounds.upperBound);
 }

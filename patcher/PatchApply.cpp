@@ -62,7 +62,8 @@ void Check(size_t result) {
 }
 }  // namespace
 
-TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPath) {
+TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPath,
+                       uint64_t maxResult) {
   TPatchSizes sizes;
   TFileDescriptor patch = OpenPatch(patchPath, sizes.Patch);
   TTargetFile target(targetPath);
@@ -72,7 +73,8 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   std::vector<char> input(ZSTD_DStreamInSize());
   std::vector<char> output(ZSTD_DStreamOutSize());
   ZSTD_inBuffer in{input.data(), ReadSome(patch.Get(), input), 0};
-  const int windowLog = CheckFrameHeader(input.data(), in.size);
+  if (maxResult == 0) maxResult = DefaultResultLimit(sizes.Reference);
+  const int windowLog = CheckFrameHeader(input.data(), in.size, maxResult);
 
   std::unique_ptr<ZSTD_DCtx, TDCtxFree> context(ZSTD_createDCtx());
   if (!context) throw TPatchError("out of memory");
@@ -86,6 +88,10 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
     ZSTD_outBuffer out{output.data(), output.size(), 0};
     const size_t remaining = ZSTD_decompressStream(context.get(), &out, &in);
     Check(remaining);
+    // A small frame can stand for any amount of output: the disk is not the limit.
+    if (out.pos > maxResult - sizes.Result)
+      throw TPatchError("the patch makes more than the " + std::to_string(maxResult) +
+                        " bytes allowed");
     result.Write(output.data(), out.pos);
     sizes.Result += out.pos;
     frameDone = remaining == 0;

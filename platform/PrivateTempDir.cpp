@@ -17,8 +17,12 @@ bool IsPrivateFolder(const std::string& folder) {
          (st.st_mode & 077) == 0 && (st.st_mode & S_IRWXU) == S_IRWXU;
 }
 
+std::string UsualPrivateTempDir() {
+  return SystemTempDir() + "/vynupdate-" + std::to_string(geteuid());
+}
+
 std::string PrivateTempDir() {
-  const std::string base = SystemTempDir() + "/vynupdate-" + std::to_string(geteuid());
+  const std::string base = UsualPrivateTempDir();
   if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return "";
   if (IsPrivateFolder(base)) return base;
 
@@ -32,6 +36,27 @@ std::string PrivateTempDir() {
   if (mkdtemp(pattern.data()) == nullptr) return "";
   made = pattern;
   return made;
+}
+
+std::vector<std::string> PrivateProgramDirs() {
+  std::vector<std::string> bases;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') bases.push_back(runtime);
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cache && cache[0] == '/')
+    bases.push_back(cache);
+  else if (home && home[0] == '/')
+    bases.push_back(std::string(home) + "/.cache");
+  std::vector<std::string> folders;
+  for (const std::string& base : bases) {
+    const std::string folder = base + "/vynupdate";
+    if (!ForceDirectories(base) || (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
+        !IsPrivateFolder(folder))
+      continue;
+    folders.push_back(folder);
+  }
+  return folders;
 }
 
 }  // namespace vyn

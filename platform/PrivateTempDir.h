@@ -3,6 +3,7 @@
 // shared with every user, so a name there may already be someone else's file, folder or link.
 
 #include <string>
+#include <vector>
 
 namespace vyn {
 
@@ -12,7 +13,16 @@ namespace vyn {
 // calls. "" when neither can be had.
 std::string PrivateTempDir();
 
+// The usual name of that folder, "$TMPDIR/vynupdate-<uid>", whether or not it exists.
+std::string UsualPrivateTempDir();
+
 // True when `folder` is a real folder (not a link) owned by this user and closed to others.
 bool IsPrivateFolder(const std::string& folder);
+
+// Folders of this user's where programs may run, for when the private temporary folder refuses
+// them (a temporary folder mounted noexec): "$XDG_RUNTIME_DIR/vynupdate", then
+// "$XDG_CACHE_HOME/vynupdate" (by default under ~/.cache), each made with mode 0700 and given
+// only when it is a private folder; without trailing '/'.
+std::vector<std::string> PrivateProgramDirs();
 
 }  // namespace vyn

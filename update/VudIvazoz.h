@@ -4,6 +4,7 @@
 // step by step by its operations. Every step reports through LogStatus.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ enum TVudIvazozType { ftpUpdate, httpUpdate, fileUpdate };
 enum TVudIvazozVersionCheck { vcUpdateOnly, vcAlways };
 enum TVudIvazozCertCheck { ccEnable, ccDisable };
 enum TLastURLReg { lurLOCALUSER, lurLOCALMACHINE };
+// Why a transfer failed: more bytes than allowed, a server too slow or silent, anything else.
+enum TTransferFailure { tfNone, tfTooLarge, tfTimedOut, tfOther };
 
 // Results of StartConnection, GetControlFile and DoVersionCheck.
 enum TVudIvazozResult : int {
@@ -128,10 +131,22 @@ public:
   std::string Password;
   int Port = 21;
   TPostUpdateInfo PostUpdateInfo;
-  // A minisign public key (its Base64 line or the text of its .pub file). Set, every control
-  // file must carry a valid signature at its address + ".minisig", every file section a
-  // sha256, and a control file signed before the last accepted one is refused. Empty = off.
+  // The minisign public keys updates are signed with (Base64 lines or .pub file texts; several
+  // while the publisher moves to a new key). Set, every control file must carry a valid
+  // signature by one of them at its address + ".minisig", naming the control file and neither
+  // expired nor older than the last one accepted; its texts and files must be bound to it by
+  // sha256 and size, and a release is placed only once all of its files are there and whole.
+  // Empty = off.
   std::string PublicKey;
+  // Set, an update taken without a PublicKey must come wholly over HTTPS with verified
+  // certificates (the control file, its texts, its files); any other is refused before it is
+  // fetched (message 987). Not set, such an update is taken and 987 only says so.
+  bool RequireTrust = false;
+  // The Unix time of the program's own release: a control file signed before it cannot be newer
+  // than what is installed, so it is taken as nothing newer (message 988). 0 = none.
+  long long ProgramReleaseTime = 0;
+  // The largest control file taken; a larger one is refused before it is read (message 986).
+  int64_t MaxControlFileSize = int64_t{1} << 20;
   std::string Proxy;
   std::string ProxyUserID;
   std::string ProxyPassword;
@@ -150,6 +165,8 @@ public:
   int64_t MaxDownloadSize = int64_t{4} << 30;
   // Fewer bytes a second over a whole receive time-out is a stalled transfer; 0 = no floor.
   int MinDownloadRate = 1024;
+  // Seconds one transfer may take in all, however steadily it goes (message 989); 0 = no limit.
+  int MaxDownloadTime = 0;
   TVudIvazozType UpdateType = httpUpdate;
   TVudIvazozConnect UpdateConnect = wucNoConnect;
   TVudIvazozUpdate UpdateUpdate = wuuPromptOnce;
@@ -186,6 +203,11 @@ public:
   bool AppNeedsRestart() const { return FAppClose && !FCancelled && FAppCompsIncluded; }
   bool AppSilentRestart() const { return FSilentRestart; }
   TInternetSession* HintConnect() const { return FHintConnect.get(); }
+  // The message that refused the current update for want of trust (927, 980 to 991), 0 when
+  // none did. The update stops there: nothing of it is placed or run.
+  int TrustRefusal() const { return FTrustRefusal; }
+  // Why the last transfer failed.
+  TTransferFailure TransferFailure() const { return FTransferFailure; }
   TFileList& FileList() { return FFileList; }
   const TFileList& FileList() const { return FFileList; }
   bool UACEnabled() const { return true; }
@@ -259,8 +281,8 @@ public:
   // Hands over to the updater, which replaces the application's components once it has ended
   // and starts it again (update/files/).
   virtual void DoRestart();
-  // Whether this user can write the application folder (the current folder), and how the
-  // updater is raised when not (update/files/). Asked before the download and the handoff.
+  // Whether this user can write the application folder (the current folder) (update/files/).
+  // Asked on the wizard's version page and before the handoff.
   virtual TAppFolderRights AppFolderRights() const;
   // Transfer layer (update/transfer/)
   virtual int StartConnection();
@@ -359,25 +381,41 @@ public:
   void HangUp();
   // End of the transfer layer block
 
-protected:
   // URLGetFile holding the fetched bytes to `check`: a file that breaks it is removed and
-  // replaces nothing (update/transfer/).
+  // replaces nothing; TransferFailure tells why (update/transfer/).
   bool URLGetFileChecked(TInternetSession* hfile, const std::string& url, const std::string& tgt,
                          bool uncompress, const TTransferCheck& check);
+  // Whether `url` is fetched over HTTPS with its certificate verified.
+  bool VerifiedHttps(const std::string& url) const;
 
+protected:
   // Signed control files (update/trust/). With PublicKey set: fetches the signature of the
-  // control file `path` fetched from `address` (at address + ".minisig", the same transport),
-  // verifies it and refuses a trusted timestamp older than the last one accepted; records a
-  // newer one. False for a key that does not parse, a missing, malformed or wrong signature, a
-  // signature without a timestamp, an older one, or one that cannot be recorded.
-  bool AcceptSignedControlFile(const std::string& address, const std::string& path);
-  // The trusted timestamp of the last signed control file accepted for the signing key `keyId`
-  // (0 when none): beside LastDate when LastURLEntry names a key and a section (whatever Save
-  // says: it guards against replays, not a preference), else in the current user's hive
-  // under Software\TVudIvazoz\SignedControlFiles\<keyId> (update/log/). None when the store
-  // cannot be read or holds no number; Put is false when it cannot be written.
-  std::optional<long long> LastSignedTimeGet(const std::string& keyId);
-  bool LastSignedTimePut(const std::string& keyId, long long value);
+  // control file `path` fetched from `address` (at SignatureAddress(address), the same
+  // transport), verifies it with the key it names, holds its trusted comment to the control
+  // file's name, the clock and its expiry, and refuses a timestamp older than the last one
+  // accepted for that key and name; records a newer one. 0 when accepted; 988 (reported, no
+  // error) when it was signed before ProgramReleaseTime; else the number of the refusal it
+  // reported.
+  int AcceptSignedControlFile(const std::string& address, const std::string& path);
+  // Without a key: 0 when the release may be taken on its transport's word, 987 when one of
+  // its addresses is no verified HTTPS and RequireTrust refuses it (reported either way).
+  int AcceptUnsignedControlFile(const std::string& address, const std::string& path);
+  // False, reporting 987, when RequireTrust forbids fetching `url` without a key.
+  bool TransportAllowed(const std::string& url);
+  // The trusted timestamp of the last control file named `name` accepted for the signing key
+  // `keyId` (0 when none), under SignedControlFiles\<keyId> of the date store's key when
+  // LastURLEntry names one (whatever Save says: it guards against replays, not a preference),
+  // else of the current user's Software\TVudIvazoz (update/log/). None when the store cannot
+  // be read or holds no number; Put is false when it cannot be written.
+  std::optional<long long> LastSignedTimeGet(const std::string& keyId, const std::string& name);
+  bool LastSignedTimePut(const std::string& keyId, const std::string& name, long long value);
+  // Ends the current update for want of trust: reports `id` and keeps it as TrustRefusal.
+  void RefuseForTrust(int id, const std::string& text);
+  // A what's-new or licence text named in `section` (update/actions/): held to the sha256 and
+  // size the section gives, and never over KMaxTextSize. With PublicKey both are required, and
+  // a text that is not bound or not as given refuses the release (990). None when it cannot be
+  // had.
+  std::optional<std::string> FetchText(const std::string& section, const std::string& address);
 
   // Transfer layer state (update/transfer/)
   std::shared_ptr<TInternetSession> FHint;         // root session; none when closed
@@ -387,7 +425,14 @@ protected:
   bool FInProgress = false;
   std::atomic<bool> FCancelled{false};
   bool FProgressForm = false;  // the run keeps a progress window (UserInterface().Progress*)
+  TTransferFailure FTransferFailure = tfNone;
+  // When the transfer in progress must have ended (MaxDownloadTime); none between transfers.
+  std::optional<std::chrono::steady_clock::time_point> FTransferDeadline;
   // End of the transfer layer state
+
+  int FTrustRefusal = 0;
+  // A release refused whole: nothing more of it is fetched, placed or run.
+  bool FReleaseRefused = false;
 
   std::string FLogFileName;
   IVudUserInterface* FUserInterface;

@@ -15,6 +15,7 @@ namespace vyn {
 namespace {
 
 constexpr const char* KHeader = "dezaziz journal 1";
+constexpr const char* KApplied = "applied";
 constexpr const char* KFinished = "finished";
 constexpr const char* KBackupSuffix = ".dezaziz-old";
 constexpr const char* KIncomingSuffix = ".dezaziz-new";
@@ -87,6 +88,10 @@ std::string IncomingName(const std::string& path) { return path + KIncomingSuffi
 
 std::string JournalFile(const std::string& staging) { return staging + "dezaziz.journal"; }
 
+std::string UnsettledJournalFile(const std::string& staging) {
+  return staging + "dezaziz.journal-unsettled";
+}
+
 bool IsAcceptableJournalPath(const std::string& path) {
   if (path.size() < 2 || path.size() >= PATH_MAX || path[0] != '/') return false;
   for (const unsigned char c : path)
@@ -117,6 +122,8 @@ bool TJournalWriter::Append(const TJournalEntry& entry) {
   return WriteLine(EntryLine(entry));
 }
 
+bool TJournalWriter::MarkApplied() { return Started() && WriteLine(KApplied); }
+
 bool TJournalWriter::MarkFinished() { return Started() && WriteLine(KFinished); }
 
 bool TJournalWriter::Remove() {
@@ -141,6 +148,11 @@ std::optional<TJournalContents> ReadJournal(const std::string& path) {
   for (size_t i = 1; i < lines.size(); ++i) {
     if (lines[i] == KFinished && i + 1 == lines.size()) {
       contents.Finished = true;
+      continue;
+    }
+    if (lines[i] == KApplied &&
+        (i + 1 == lines.size() || (i + 2 == lines.size() && lines[i + 1] == KFinished))) {
+      contents.CheckPending = true;
       continue;
     }
     const std::optional<TJournalEntry> entry = ParseEntry(lines[i]);

@@ -32,6 +32,9 @@ std::string IncomingName(const std::string& path);
 
 // The journal of the staging folder `staging` (with its trailing '/').
 std::string JournalFile(const std::string& staging);
+// Where the journal of an earlier apply that could not be settled waits while a new apply
+// takes over from it.
+std::string UnsettledJournalFile(const std::string& staging);
 
 // What a journal entry may name: an absolute path of plain names (no empty, "." or ".."
 // segment, no control character), not itself a backup or an incoming file.
@@ -46,6 +49,9 @@ public:
   // Writes the entry and flushes it to disk. The first one creates the journal, never over an
   // existing file or through a link.
   bool Append(const TJournalEntry& entry);
+  // Every file is in place and the start check is to come: from here on the apply is never
+  // undone but by the check itself, so a later start only removes the backups.
+  bool MarkApplied();
   // Every step is done: a later start only removes the backups.
   bool MarkFinished();
   // Deletes the journal: nothing is left to undo.
@@ -61,6 +67,7 @@ private:
 struct TJournalContents {
   bool Readable = false;  // false: a link, no plain file, too large, or no journal of ours
   bool Finished = false;
+  bool CheckPending = false;  // every file was in place; the start check never ended
   std::vector<TJournalEntry> Entries;
   std::vector<std::string> Refused;  // lines that are malformed or name what may not be touched
 };

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/FileDescriptor.h"
+#include "updater/ComponentKind.h"
 #include "updater/Rollback.h"
 #include "updater/SyncFolder.h"
 
@@ -43,23 +44,31 @@ bool SyncFile(const std::string& path) {
   return fd.Get() >= 0 && fsync(fd.Get()) == 0;
 }
 
-// Keeps the old file under its backup name as a second name of the same file, so the target
-// never disappears. Where hard links are not to be had, the old file is renamed instead: the
-// journal still knows where it is.
-bool KeepBackup(const std::string& path) {
+// Puts `incoming` in place of `path`, keeping the old file under its backup name, so that the
+// target is the whole old file or the whole new one at every moment. The old file gets a second
+// name by a hard link; where a link is refused (another user's file under protected hard links,
+// a file system without them), the two files are swapped in one step and the old one then
+// renamed to its backup name. Only where the file system refuses the swap too is the old file
+// renamed away before the new one comes in. The journal knows every name the old file can have.
+bool PutInPlaceKeeping(const std::string& path, const std::string& incoming) {
   const std::string backup = BackupName(path);
   struct stat st {};
   if (lstat(backup.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(backup.c_str()) != 0))
     return false;
-  if (link(path.c_str(), backup.c_str()) != 0 && std::rename(path.c_str(), backup.c_str()) != 0)
-    return false;
-  return SyncFolder(FolderOf(path));
+  const std::string folder = FolderOf(path);
+  if (link(path.c_str(), backup.c_str()) == 0)
+    return SyncFolder(folder) && std::rename(incoming.c_str(), path.c_str()) == 0;
+  if (renameat2(AT_FDCWD, incoming.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+    return std::rename(incoming.c_str(), backup.c_str()) == 0 && SyncFolder(folder);
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return std::rename(path.c_str(), backup.c_str()) == 0 && SyncFolder(folder) &&
+         std::rename(incoming.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
 
 TApplyTransaction::TApplyTransaction(const std::string& staging, const TUpdaterLog& log)
-    : FLog(log), FJournal(JournalFile(staging)) {}
+    : FStaging(staging), FLog(log), FJournal(JournalFile(staging)) {}
 
 bool TApplyTransaction::Record(const TJournalEntry& entry) {
   if (!FJournal.Append(entry)) {
@@ -74,6 +83,13 @@ bool TApplyTransaction::Record(const TJournalEntry& entry) {
 bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   const std::optional<std::string> path = ResolvedTarget(target);
   if (!path) return false;
+  // A staging folder that is the target folder too still keeps the updater's files its own.
+  char staging[PATH_MAX];
+  if (realpath(FStaging.c_str(), staging) && FolderOf(*path) == staging &&
+      IsUpdaterFileName(std::filesystem::path(*path).filename().string())) {
+    FLog.Write("Upd refused component : " + *path);
+    return false;
+  }
   struct stat old {};
   const bool replacing = lstat(path->c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return false;
@@ -89,8 +105,8 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   if (lstat(incoming.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(incoming.c_str()) != 0))
     return false;
   const bool ok = write(incoming) && SyncFile(incoming) &&
-                  (!keep || (KeepBackup(*path) && FKept.insert(*path).second)) &&
-                  std::rename(incoming.c_str(), path->c_str()) == 0;
+                  (keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
+                        : std::rename(incoming.c_str(), path->c_str()) == 0);
   if (!ok) unlink(incoming.c_str());
   FFolders.insert(FolderOf(*path));
   return ok;
@@ -121,30 +137,55 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   return true;
 }
 
-void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FStagedCopies.insert(staged); }
-
-void TApplyTransaction::RemoveStagedCopies() const {
-  for (const std::string& staged : FStagedCopies) unlink(staged.c_str());
+bool TApplyTransaction::TakeOver() {
+  const std::string unsettled = UnsettledJournalFile(FStaging);
+  struct stat st {};
+  if (lstat(unsettled.c_str(), &st) == 0 ||
+      std::rename(FJournal.Path().c_str(), unsettled.c_str()) != 0 ||
+      !SyncFolder(FolderOf(unsettled)))
+    return false;
+  FUnsettled = unsettled;
+  return true;
 }
 
-bool TApplyTransaction::Commit() {
-  if (!FJournal.Started()) {
-    RemoveStagedCopies();
-    return true;
-  }
+void TApplyTransaction::GiveBackUnsettled() {
+  if (FUnsettled.empty()) return;
+  std::rename(FUnsettled.c_str(), FJournal.Path().c_str());
+  SyncFolder(FolderOf(FUnsettled));
+  FUnsettled.clear();
+}
+
+void TApplyTransaction::MarkApplied() {
+  if (!FJournal.Started()) return;
   for (const std::string& folder : FFolders) SyncFolder(folder);
-  if (!FJournal.MarkFinished()) {
-    FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
-    return false;
+  if (!FJournal.MarkApplied()) FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+}
+
+void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FUsedUp.push_back(staged); }
+
+bool TApplyTransaction::Commit() {
+  if (FJournal.Started()) {
+    for (const std::string& folder : FFolders) SyncFolder(folder);
+    if (!FJournal.MarkFinished()) {
+      FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+      return false;
+    }
+    RemoveBackups(FEntries);
+    if (!FJournal.Remove()) return false;
+    if (!FUnsettled.empty() && unlink(FUnsettled.c_str()) == 0) {
+      FLog.WriteAlways("Upd the complete update took over from " + FUnsettled);
+      FUnsettled.clear();
+    }
   }
-  RemoveBackups(FEntries);
-  RemoveStagedCopies();
-  return FJournal.Remove();
+  GiveBackUnsettled();
+  for (const std::string& staged : FUsedUp) unlink(staged.c_str());
+  return true;
 }
 
 bool TApplyTransaction::RollBack() {
   if (RollBackEntries(FEntries, FLog) && FJournal.Remove()) {
     FLog.WriteAlways("Upd update rolled back");
+    GiveBackUnsettled();
     return true;
   }
   FLog.WriteAlways("Upd rollback incomplete, journal kept : " + FJournal.Path());

@@ -21,35 +21,44 @@ public:
 
   // The journal lies in `staging` (with its trailing '/'); it is written from the first Place.
   TApplyTransaction(const std::string& staging, const TUpdaterLog& log);
+  TApplyTransaction(const TApplyTransaction&) = delete;
+  TApplyTransaction& operator=(const TApplyTransaction&) = delete;
 
   // Puts the file `write` makes in place of `target` (relative to the current folder, in a
   // folder that exists). False, with `target` as it was, when any step fails.
   bool Place(const std::string& target, const TWriter& write);
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
-
-  // A staged file whose contents the apply has put in place: removed once the apply is
-  // committed, kept for a later try when it is rolled back.
+  // A staged component that is used up once the apply is committed; until then it stays, so
+  // that an apply rolled back or interrupted can be made again whole.
   void RemoveOnCommit(const std::string& staged);
 
-  // Everything is applied: the journal says so, then the backups, the staged files given to
-  // RemoveOnCommit and the journal go. False when the journal cannot say so; nothing is undone
-  // then.
+  // The journal of an earlier apply that could not be settled is set aside: this apply takes
+  // over from it once committed whole, and it is back when this apply is rolled back or
+  // places nothing. False when it cannot be set aside.
+  bool TakeOver();
+  // Every file is in place and the start check begins: an interruption from now on keeps
+  // them (the journal says so).
+  void MarkApplied();
+  // Everything is applied: the journal says so, then the backups and the journal go. False
+  // when the journal cannot say so; nothing is undone then.
   bool Commit();
   // Everything is put back; the journal goes only when all of it is, for a later try.
   bool RollBack();
 
 private:
   bool Record(const TJournalEntry& entry);
-  void RemoveStagedCopies() const;
+  void GiveBackUnsettled();
 
+  std::string FStaging;  // with its trailing '/'
   const TUpdaterLog& FLog;
   TJournalWriter FJournal;
   std::vector<TJournalEntry> FEntries;
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
   std::set<std::string> FKept;                      // replaced files whose backup is made
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
-  std::set<std::string> FStagedCopies;
+  std::vector<std::string> FUsedUp;  // staged components to remove once committed
+  std::string FUnsettled;            // the journal set aside by TakeOver; "" when none
 };
 
 }  // namespace vyn

@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +28,7 @@ bool TComponentProcessor::ExtractCab(const std::string& name, const std::string&
   else
     ok = PlaceExtracted(scratch, target);
   fs::remove_all(scratch, ignored);
-  if (ok) unlink(staged.c_str());
+  if (ok) FTransaction.RemoveOnCommit(staged);
   return ok;
 }
 

@@ -15,11 +15,18 @@ TComponentKind ComponentKind(const std::string& name) {
   return TComponentKind::ckLZFile;
 }
 
+bool IsUpdaterFileName(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  return upper.rfind("DEZAZIZ", 0) == 0 || upper == "PATCHER.EXE" || upper == "PATCHER.EX_";
+}
+
 bool IsAcceptableComponentName(const std::string& name) {
   if (name.empty() || name == "." || name.find_first_of("/\\") != std::string::npos ||
-      name.find("..") != std::string::npos)
+      name.find("..") != std::string::npos || IsUpdaterFileName(name))
     return false;
-  return ComponentKind(name) != TComponentKind::ckSuffixedCopy || name.size() > 4;
+  if (ComponentKind(name) != TComponentKind::ckSuffixedCopy) return true;
+  const std::string base = name.substr(0, name.size() - 4);
+  return !base.empty() && !IsUpdaterFileName(base);
 }
 
 }  // namespace vyn

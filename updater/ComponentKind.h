@@ -17,8 +17,13 @@ enum class TComponentKind {
 // Tested in this order, case ignored; the first match decides.
 TComponentKind ComponentKind(const std::string& name);
 
+// The updater's own files in the staging folder (itself, its journals, its scratch folders,
+// the patch tool beside it): "dezaziz" followed by anything, and "patcher.exe", case ignored.
+bool IsUpdaterFileName(const std::string& name);
+
 // A component is a plain name in the staging folder: not empty, not ".", no '/' (a '\' counts
-// as one), no "..", and a suffixed copy names a file before its suffix.
+// as one), no "..", and a suffixed copy names a file before its suffix. Neither it nor the file
+// a suffixed copy replaces is one of the updater's own.
 bool IsAcceptableComponentName(const std::string& name);
 
 }  // namespace vyn

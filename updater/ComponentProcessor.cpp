@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "archive/LZExpand.h"
@@ -14,6 +15,8 @@
 #include "updater/RunAndWait.h"
 
 namespace vyn {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,7 +48,7 @@ bool TComponentProcessor::ProcessComponent(const std::string& name, const std::s
     case TComponentKind::ckPatch: return ApplyPatch(name, staged, target);
     case TComponentKind::ckCabinet: return ExtractCab(name, staged, staging, target);
     case TComponentKind::ckProgram: RunProgram(name, staged, target); return true;
-    case TComponentKind::ckLZFile: return ExpandLZ(name, staged, target);
+    case TComponentKind::ckLZFile: return ExpandLZ(name, staged, staging, target);
   }
   return false;
 }
@@ -74,22 +77,36 @@ void TComponentProcessor::RunProgram(const std::string& name, const std::string&
   FLog.Write("Upd execute " + name + " " + target);
   RunAndWait({staged});
   Pause500();
-  unlink(staged.c_str());
+  FTransaction.RemoveOnCommit(staged);
 }
 
+// Expanded into a scratch folder, then moved over the file it replaces (that may be a running
+// program's, which is what the updater is for): the name the header gives can then never land on
+// a file of the staging folder, the journal say.
 bool TComponentProcessor::ExpandLZ(const std::string& name, const std::string& staged,
-                                   const std::string& target) {
+                                   const std::string& staging, const std::string& target) {
   FLog.Write("Upd lzexpand " + name + " " + target);
-  // Expanded beside the staged file, then moved over the file it replaces: that may be a
-  // running program's, which is what the updater is for.
-  const std::string expanded = ExpandLZFile(staged);
-  if (expanded == staged) return true;
-  const std::string expandedName = std::filesystem::path(expanded).filename().string();
-  FLog.Write("Upd lzexpand dest. filename " + expandedName);
-  const std::string to = ReplacedFile(target, expandedName);
-  return FTransaction.Place(to, [&](const std::string& incoming) {
-    return WriteMoved(expanded, incoming, to);
-  });
+  const std::string scratch = staging + "dezaziz-expand";
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  if (mkdir(scratch.c_str(), 0700) != 0) return false;
+  const TLZExpansion expansion = ExpandLZFileInto(staged, scratch + "/");
+  bool ok = expansion.Result == TLZResult::lzNotCompressed;  // nothing to expand
+  if (expansion.Result == TLZResult::lzFailed) FLog.Write("Upd lzexpand failed : " + name);
+  if (expansion.Result == TLZResult::lzExpanded) {
+    const std::string expandedName = fs::path(expansion.Path).filename().string();
+    FLog.Write("Upd lzexpand dest. filename " + expandedName);
+    const std::string to = ReplacedFile(target, expandedName);
+    if (IsUpdaterFileName(expandedName))
+      FLog.Write("Upd refused component : " + expandedName);
+    else
+      ok = FTransaction.Place(to, [&](const std::string& incoming) {
+        return WriteMoved(expansion.Path, incoming, to);
+      });
+  }
+  fs::remove_all(scratch, ignored);
+  if (ok && expansion.Result == TLZResult::lzExpanded) FTransaction.RemoveOnCommit(staged);
+  return ok;
 }
 
 }  // namespace vyn

@@ -31,11 +31,13 @@ private:
                   const std::string& target);
   bool PlaceExtracted(const std::string& scratch, const std::string& target);
   void RunProgram(const std::string& name, const std::string& staged, const std::string& target);
-  bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& target);
+  bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& staging,
+                const std::string& target);
 
   const TUpdaterLog& FLog;
   TApplyTransaction& FTransaction;
   std::vector<std::string> FOpenLists;  // lists being read, so one naming itself stops there
+  size_t FListEntries = 0;               // entries of every list read so far
 };
 
 }  // namespace vyn

@@ -40,7 +40,7 @@ bool TComponentProcessor::ApplyPatch(const std::string& name, const std::string&
     if (log >= 0) close(log);
     return ok;
   });
-  if (applied) unlink(staged.c_str());
+  if (applied) FTransaction.RemoveOnCommit(staged);
   return applied;
 }
 

@@ -13,10 +13,11 @@ enum class TRecovery {
   rcRolledBack,  // every file is the old one again; the journal is gone
   rcFinished,    // the apply had finished: only its backups were left, now gone with the journal
   rcIncomplete,  // something could not be put back or was refused; the journal is kept
+  rcBusy,        // an updater holds the staging folder: its journal is live, not interrupted
 };
 
 // Settles the journal an apply left in `staging` (with its trailing '/'), a folder the
-// updater trusts.
+// updater trusts and holds the lock of.
 TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log);
 
 // dezaziz.exe --recover STAGING, `arguments` being the words after "--recover": recovers,

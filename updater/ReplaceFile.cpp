@@ -24,14 +24,22 @@ TFileDescriptor OpenPlainFile(const std::string& path) {
   return fd;
 }
 
-// The replaced file's permissions; a link's target is someone else's, so only a plain file
-// hands them on. A new file gets the usual mode.
-unsigned ReplacingMode(const std::string& replaced, int from) {
+// Gives the new file `to` the replaced file's owner and permissions (an executable stays
+// executable); a link's target is someone else's, so only a plain file hands them on, and a new
+// file gets the usual mode, from its first bytes in `from`. When the owner cannot be kept, the
+// set-user-id and set-group-id bits go: they would lend the replaced file's rights to the new
+// file's owner.
+bool TakeOwnerAndMode(int to, int from, const std::string& replaced) {
   struct stat st {};
-  if (lstat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  if (lstat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode_t mode = st.st_mode & 07777;
+    if (fchown(to, st.st_uid, st.st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
+    return fchmod(to, mode) == 0;
+  }
   char head[4];
   const ssize_t n = pread(from, head, sizeof head, 0);
-  return NewFileMode(std::string_view(head, n > 0 ? static_cast<size_t>(n) : 0), CurrentUmask(022));
+  return fchmod(to, NewFileMode(std::string_view(head, n > 0 ? static_cast<size_t>(n) : 0),
+                                CurrentUmask(022))) == 0;
 }
 
 bool CopyInto(int in, int out) {
@@ -50,10 +58,12 @@ bool KeepLastWriteTime(int from, int to) {
   return futimens(to, times) == 0;
 }
 
-bool CopyWithMode(int in, const std::string& incoming, unsigned mode, bool keepTime) {
+bool CopyReplacing(int in, const std::string& incoming, const std::string& replaced,
+                   bool keepTime) {
   TFileDescriptor out(
       open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  const bool ok = out.Get() >= 0 && CopyInto(in, out.Get()) && fchmod(out.Get(), mode) == 0 &&
+  const bool ok = out.Get() >= 0 && CopyInto(in, out.Get()) &&
+                  TakeOwnerAndMode(out.Get(), in, replaced) &&
                   (!keepTime || KeepLastWriteTime(in, out.Get()));
   return out.Get() >= 0 && out.Close() == 0 && ok;
 }
@@ -67,16 +77,15 @@ std::string ReplacedFile(const std::string& folder, const std::string& name) {
 
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced) {
   const TFileDescriptor in = OpenPlainFile(from);
-  return in.Get() >= 0 &&
-         CopyWithMode(in.Get(), incoming, ReplacingMode(replaced, in.Get()), false);
+  return in.Get() >= 0 && CopyReplacing(in.Get(), incoming, replaced, false);
 }
 
 bool WriteMoved(const std::string& from, const std::string& incoming, const std::string& replaced) {
   const TFileDescriptor in = OpenPlainFile(from);
   if (in.Get() < 0) return false;
-  const unsigned mode = ReplacingMode(replaced, in.Get());
-  if (std::rename(from.c_str(), incoming.c_str()) == 0) return fchmod(in.Get(), mode) == 0;
-  if (errno != EXDEV || !CopyWithMode(in.Get(), incoming, mode, true)) return false;
+  if (std::rename(from.c_str(), incoming.c_str()) == 0)
+    return TakeOwnerAndMode(in.Get(), in.Get(), replaced);
+  if (errno != EXDEV || !CopyReplacing(in.Get(), incoming, replaced, true)) return false;
   unlink(from.c_str());
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The new file that is to replace another: it takes the replaced file's permissions (an
-// executable stays executable), or the usual mode of a new file when there is none.
+// The new file that is to replace another: it takes the replaced file's owner and permissions
+// (an executable stays executable), or the usual mode of a new file when there is none.
 
 #include <string>
 

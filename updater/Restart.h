@@ -10,10 +10,17 @@ namespace vyn {
 // from the current folder, never searched for in PATH.
 void RestartApplication(const std::string& program, const std::string& parameters);
 
-// Starts it the same way and watches it for `seconds`: false when it could not be started, or
-// ended within them with a non-zero status or by a signal (`status` then holds the exit status,
-// or 128 + the signal; -1 when it did not start). A program still running then is left to run.
-bool RestartApplicationWatched(const std::string& program, const std::string& parameters,
-                               int seconds, int& status);
+enum class TStartCheck {
+  scPassed,       // still running after the seconds, or ended within them with status 0
+  scFailed,       // not started, or ended within them with a non-zero status or by a signal
+  scInterrupted,  // the updater was told to end (SIGTERM, SIGHUP: the session ends) meanwhile
+};
+
+// Starts it the same way and watches it for `seconds`. `status` is the failed program's exit
+// status, or 128 + the signal that ended it, -1 when it did not start; for scInterrupted, the
+// signal the updater received, which stays blocked so that the updater can settle and end. A
+// program still running at the end is left to run.
+TStartCheck RestartApplicationWatched(const std::string& program, const std::string& parameters,
+                                      int seconds, int& status);
 
 }  // namespace vyn

@@ -44,7 +44,14 @@ bool UndoFile(const TJournalEntry& entry, const TUpdaterLog& log) {
   const TFolderState folder = StateOfFolder(FolderOf(entry.Path));
   if (folder == TFolderState::fsMissing) return entry.Kind == TJournalKind::jkCreated;
   if (folder == TFolderState::fsMoved) return false;
-  if (!RemoveLeftover(IncomingName(entry.Path))) return false;
+  const std::string incoming = IncomingName(entry.Path);
+  if (entry.Kind == TJournalKind::jkReplaced && IsKeptFile(incoming, entry.OldInode)) {
+    // Stopped between a swap and the backup's rename: the old file is at the incoming name.
+    if (std::rename(incoming.c_str(), entry.Path.c_str()) != 0) return false;
+    log.Write("Upd rollback restored " + entry.Path);
+    return true;
+  }
+  if (!RemoveLeftover(incoming)) return false;
   if (entry.Kind == TJournalKind::jkCreated) {
     struct stat st {};
     const bool present = lstat(entry.Path.c_str(), &st) == 0;

@@ -10,7 +10,7 @@
 #include "updater/HandoffFile.h"
 #include "updater/Recovery.h"
 #include "updater/Restart.h"
-#include "updater/StagingFolder.h"
+#include "updater/StagingLock.h"
 #include "updater/UpdaterArguments.h"
 #include "updater/UpdaterLog.h"
 
@@ -33,16 +33,27 @@ bool ApplyComponents(const TUpdaterArguments& arguments, const std::string& stag
   return true;
 }
 
-// A journal left by an interrupted apply is settled before anything else; its components are
-// then not applied again: the old version comes back, as after any failed apply.
+// A journal left by an interrupted apply is settled before anything else, then this apply
+// goes on from the version that is back in place.
 bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& staging,
-                      TApplyTransaction& transaction, const TUpdaterLog& log) {
-  if (!IsTrustedStaging(staging)) {
+                      const TStagingLock& lock, TApplyTransaction& transaction,
+                      const TUpdaterLog& log) {
+  if (!lock.Trusted()) {
     if (!arguments.Components.empty())
       log.Write("Upd refused staging folder : " + arguments.Staging);
     return false;
   }
-  if (RecoverInterruptedApply(staging, log) != TRecovery::rcNothing) return false;
+  if (!lock.Held()) {
+    log.WriteAlways("Upd cannot lock the staging folder : " + arguments.Staging);
+    return false;
+  }
+  // A journal that cannot be settled would stop every later update: a complete apply takes
+  // over from it.
+  if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) {
+    if (!transaction.TakeOver()) return false;
+    log.WriteAlways("Upd an earlier update could not be settled; this one takes over from it "
+                    "once applied whole");
+  }
   return ApplyComponents(arguments, staging, transaction, log);
 }
 
@@ -56,16 +67,26 @@ void Restart(const TUpdaterArguments& arguments, const TUpdaterLog& log) {
 }
 
 // The new version must keep running for the start check's seconds, or the old one comes back;
-// the backups stay until then.
+// the backups stay until then. A check cut short by the end of the session counts as passed:
+// the new version was never seen to fail.
 void RestartChecked(const TUpdaterArguments& arguments, int seconds,
                     TApplyTransaction& transaction, const TUpdaterLog& log) {
   log.Write("UPD restart " + arguments.RestartProgram + " " + arguments.RestartParameters);
+  transaction.MarkApplied();
   int status = -1;
-  if (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters, seconds,
-                                status)) {
-    log.Write("UPD start check passed");
-    Settle(transaction);
-    return;
+  switch (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters,
+                                    seconds, status)) {
+    case TStartCheck::scPassed:
+      log.Write("UPD start check passed");
+      Settle(transaction);
+      return;
+    case TStartCheck::scInterrupted:
+      log.WriteAlways("UPD start check interrupted by signal " + std::to_string(status) +
+                      ", the update is kept");
+      Settle(transaction);
+      return;
+    case TStartCheck::scFailed:
+      break;
   }
   log.WriteAlways("UPD start check failed : " + arguments.RestartProgram +
                   (status < 0 ? " did not start" : " ended with status " + std::to_string(status)) +
@@ -95,8 +116,13 @@ void RunUpdater(const std::vector<std::string>& words) {
             FormatLogTime(waitEnd, true) + " for application close");
 
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments->Staging));
+  // One updater at a time in a staging folder, to the end of its start check: another one's
+  // live journal is no interrupted apply.
+  const TStagingLock lock(staging, true, [&] {
+    log.WriteAlways("Upd waiting for the update running in " + staging);
+  });
   TApplyTransaction transaction(staging, log);
-  const bool applied = RecoverThenApply(*arguments, staging, transaction, log);
+  const bool applied = RecoverThenApply(*arguments, staging, lock, transaction, log);
 
   const bool restarts = arguments->RestartProgram != "null";
   if (applied && restarts && handoff.StartCheck > 0) {

@@ -5,22 +5,27 @@
 #include "app/Startup.h"
 #include "app/about/AboutGlyphs.h"
 #include "app/about/AboutPicture.h"
-#include "app/about/DownloadFile.h"
-#include "platform/IniFile.h"
-#include "platform/TempFile.h"
+#include "app/about/NewsFetch.h"
+#include "update/wizard/TrustRefusalTexts.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vyn {
 
 namespace {
 
-// The news is read through a buffer of this many characters, its last one for the end mark.
-constexpr std::size_t NewsBufferSize = 2048;
+// A fetch that has not ended by then shows a window that says so and offers to cancel.
+constexpr int WaitingWindowDelayMs = 400;
+constexpr int PollMs = 50;
 
 QWidget* BorderPanel(QWidget* parent, const char* name, QBoxLayout*& layout) {
   auto* panel = new QWidget(parent);
@@ -31,9 +36,45 @@ QWidget* BorderPanel(QWidget* parent, const char* name, QBoxLayout*& layout) {
   return panel;
 }
 
-QString ReadNewsText(const QString& fileName) {
-  const TIniFile ini(fileName.toStdString());
-  return QString::fromStdString(ini.ReadStringLimited("update", "descr", "", NewsBufferSize));
+// Waits for the fetch with the windows alive. False when the user cancelled it.
+bool WaitForNews(TNewsFetch& fetch) {
+  QProgressDialog waiting(QString::fromUtf8("Recherche des nouveautés..."),
+                          QStringLiteral("Annuler"), 0, 0, DialogOwner());
+  waiting.setObjectName(QStringLiteral("dlgNewsWaiting"));
+  // Not the viewer's own caption: the one window must not be taken for the other.
+  waiting.setWindowTitle(QString::fromUtf8("Recherche des nouveautés"));
+  waiting.setWindowModality(Qt::ApplicationModal);
+  waiting.setMinimumDuration(WaitingWindowDelayMs);
+  waiting.setAutoClose(false);
+  waiting.setAutoReset(false);
+  QObject::connect(&waiting, &QProgressDialog::canceled, [&fetch] { fetch.Cancel(); });
+
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (fetch.Done()) return loop.quit();
+    // Again until it ends: a cancel must not fall between two of the engine's steps.
+    if (fetch.Cancelled()) fetch.Cancel();
+  });
+  QTimer::singleShot(WaitingWindowDelayMs, &waiting, [&] {
+    if (!fetch.Done() && !fetch.Cancelled()) waiting.show();
+  });
+  poll.start(PollMs);
+  if (!fetch.Done()) loop.exec();
+  waiting.hide();
+  return !fetch.Cancelled();
+}
+
+// Why nothing is shown, when the user should know: the control file was refused, or the server
+// did not answer. "" otherwise (no news, no file, no server): nothing is said, as ever.
+QString FailureText(const TNewsOutcome& outcome) {
+  if (outcome.TrustRefusal != 0)
+    return QString::fromUtf8("Les nouveautés ne sont pas affichées : ") +
+           TrustRefusalText(outcome.TrustRefusal);
+  if (outcome.TimedOut)
+    return QString::fromUtf8(
+        "Le serveur des mises à jour ne répond pas. Réessayez plus tard.");
+  return QString();
 }
 
 }  // namespace
@@ -96,11 +137,24 @@ void TfrmShowNews::ShowText(const QString& text) {
 
 void TfrmShowNews::bbtCloseClick() { close(); }
 
-void ShowNews(const QString& URL) {
-  const QString fileName = QString::fromStdString(GetTempFile("vyn", false));
-  if (!DownloadFile(URL, fileName)) return;
-  const QString text = ReadNewsText(fileName);
-  if (text.isEmpty()) return;
+void ShowNews(const QString& URL) { ShowNews(URL, 0); }
+
+void ShowNews(const QString& URL, int ReceiveTimeOut) {
+  // The button stays usable while the waiting window is not yet shown: one fetch at a time.
+  static bool fetching = false;
+  if (fetching) return;
+  const QScopedValueRollback<bool> guard(fetching, true);
+
+  TNewsFetch fetch(URL.toStdString(), ReceiveTimeOut);
+  if (!WaitForNews(fetch)) return;
+  const TNewsOutcome& outcome = fetch.Outcome();
+  const QString text = QString::fromStdString(outcome.Text);
+  if (text.isEmpty()) {
+    const QString failure = FailureText(outcome);
+    if (!failure.isEmpty())
+      QMessageBox::information(DialogOwner(), QString::fromUtf8("Nouveautés !"), failure);
+    return;
+  }
   TfrmShowNews form(DialogOwner());
   form.ShowText(text);
   form.exec();

@@ -298,6 +298,11 @@ private slots:
     QCOMPARE(engine.LogFileName(), std::string("WUPDATE.LOG"));
     QVERIFY(!engine.PostUpdateInfo.Enabled);
     QVERIFY(engine.ShowDownloadProgress);
+    // The browser's trust rules: verified HTTPS without a key, nothing older than the program,
+    // no transfer beyond half an hour.
+    QVERIFY(engine.RequireTrust);
+    QCOMPARE(engine.MaxDownloadTime, 30 * 60);
+    QVERIFY(engine.ProgramReleaseTime > 0);
     QCOMPARE(engine.Signature, std::string("VudIvazoz"));
     QCOMPARE(engine.TempDirectory, std::string("."));
     QCOMPARE(engine.TimeFormat, std::string("hh:nn"));
@@ -339,7 +344,8 @@ private slots:
   }
 
   void NewsButtonShowsTheServersNews() {
-    test::TTestHttpServer server;
+    test::TTestHttpServer server(true);
+    const TScopedVariable authority("VYN_CA_FILE", QByteArray::fromStdString(server.CertificateFile()));
     server.Serve("/files/vynWebBrowser.INF", "[update]\r\ndescr=Version 2\\nCorrections\r\n");
     server.Start();
     std::optional<QString> news;
@@ -372,8 +378,8 @@ private slots:
   void MenuItemOpensTheAboutBoxOverTheUpdateFile_data() {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QString>("url");
-    QTest::newRow("the maker's file") << QByteArray() << QStringLiteral("http://www.vynsoft.example/files/vynWebBrowser.INF");
-    QTest::newRow("empty variable") << QByteArray("") << QStringLiteral("http://www.vynsoft.example/files/vynWebBrowser.INF");
+    QTest::newRow("the maker's file") << QByteArray() << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
+    QTest::newRow("empty variable") << QByteArray("") << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
     QTest::newRow("a server of one's own") << QByteArray("http://127.0.0.1:8080/mine.INF") << QStringLiteral("http://127.0.0.1:8080/mine.INF");
   }
   void MenuItemOpensTheAboutBoxOverTheUpdateFile() {

@@ -1,24 +1,32 @@
-// The news viewer against a real HTTP server: the "descr" text of the control file's [update]
+// The news viewer against real servers: the "descr" text of the control file's [update]
 // section shown with its line breaks and its length limit, nothing shown when there is no news
-// or no file, and the download's refusal of links and of failed or oversized answers.
+// or no file; the control file fetched and checked as the update wizard fetches it (a pinned
+// key refuses an unsigned one, an oversized one is refused, an unsigned one over plain HTTP is
+// refused), saying why in French; the windows alive and the fetch cancellable against a server
+// that never answers.
 
 #include "AppTestSupport.h"
+#include "MinisignTool.h"
+#include "SilentListener.h"
 #include "TestHttpServer.h"
 #include "WhenModal.h"
 
-#include "app/about/DownloadFile.h"
 #include "app/about/uNews.h"
 #include "app/config/InternetSettings.h"
+#include "app/config/Settings.h"
+#include "platform/Registry.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -28,33 +36,74 @@ using vyn::test::WhenModal;
 
 namespace {
 
-// What ShowNews put in its viewer, or nothing when it showed none.
-std::optional<QString> NewsShownFor(const QString& url) {
-  std::optional<QString> shown;
-  WhenModal<TfrmShowNews>([&](TfrmShowNews* form) {
-    shown = form->memNews->toPlainText();
-    form->bbtClose->click();
+struct TShown {
+  std::optional<QString> News;     // what the viewer showed
+  std::optional<QString> Message;  // what a message box said instead
+};
+
+// What ShowNews put in its viewer or in a message box; neither when it showed nothing. The
+// window that offers to cancel a slow fetch is left alone.
+TShown ShownFor(const QString& url, int receiveTimeOut = 0) {
+  TShown shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&shown] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* viewer = qobject_cast<TfrmShowNews*>(modal)) {
+      shown.News = viewer->memNews->toPlainText();
+      viewer->bbtClose->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      shown.Message = box->text();
+      box->accept();
+    }
   });
-  ShowNews(url);
-  qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("WhenModal")));
+  watch.start(10);
+  ShowNews(url, receiveTimeOut);
   return shown;
 }
+
+std::optional<QString> NewsShownFor(const QString& url) { return ShownFor(url).News; }
 
 QString Url(const TTestHttpServer& server, const std::string& path) {
   return QString::fromStdString(server.Url(path));
 }
 
-QString TempPath(const QString& name) { return QDir::tempPath() + QLatin1Char('/') + name; }
+// The signature text of `text` saved as `name`, as the publisher would put it beside the file.
+std::string SignatureOf(const test::TMinisignKeyPair& keys, const QString& name,
+                        const std::string& text) {
+  const std::string path = (QDir::tempPath() + QLatin1Char('/') + name).toStdString();
+  test::WriteFileText(path, text);
+  test::MinisignSign(keys, path);
+  return test::ReadFileText(path + ".minisig");
+}
+
+QString SilentUrl(const test::TSilentListener& silent) {
+  return QStringLiteral("https://127.0.0.1:%1/files/app.INF").arg(silent.Port());
+}
+
+const QString NotSigned = QString::fromUtf8("Les nouveautés ne sont pas affichées : La mise à jour n'est pas signée.");
 
 }  // namespace
 
 class TNewsViewerTest : public QObject {
   Q_OBJECT
   std::optional<test::TIsolatedEnvironment> FEnvironment;
+  // The HTTPS servers' certificate, trusted for the engine as a system's authority would be.
+  std::optional<TTestHttpServer> FHttps;
+
+  TTestHttpServer& Https() {
+    FHttps.emplace(true);
+    qputenv("VYN_CA_FILE", QByteArray::fromStdString(FHttps->CertificateFile()));
+    return *FHttps;
+  }
 
 private slots:
   void init() { FEnvironment.emplace(); }
-  void cleanup() { FEnvironment.reset(); }
+  void cleanup() {
+    qunsetenv("VYN_CA_FILE");
+    qunsetenv("VYN_UPDATE_PUBLIC_KEY");
+    FHttps.reset();
+    FEnvironment.reset();
+  }
 
   void NewsShowsItsLines_data() {
     QTest::addColumn<QString>("descr");
@@ -69,7 +118,7 @@ private slots:
   void NewsShowsItsLines() {
     QFETCH(QString, descr);
     QFETCH(QString, shown);
-    TTestHttpServer server;
+    TTestHttpServer& server = Https();
     server.Serve("/files/app.INF", "[update]\r\ndescr=" + descr.toStdString() + "\r\n[files]\r\ncount=0\r\n");
     server.Start();
     QCOMPARE(NewsShownFor(Url(server, "/files/app.INF")), std::optional<QString>(shown));
@@ -85,7 +134,7 @@ private slots:
   }
   void NoNewsShowsNothing() {
     QFETCH(QString, path);
-    TTestHttpServer server;
+    TTestHttpServer& server = Https();
     server.Serve("/no-section.INF", "[application]\r\ndescr=Ailleurs\r\n");
     server.Serve("/no-key.INF", "[update]\r\ndate=01/02/2024\r\n");
     server.Serve("/empty.INF", "[update]\r\ndescr=\r\n");
@@ -99,7 +148,9 @@ private slots:
       response.set_content("[update]\r\ndescr=Page d'erreur\r\n", "text/plain");
     });
     server.Start();
-    QCOMPARE(NewsShownFor(Url(server, path.toStdString())), std::nullopt);
+    const TShown shown = ShownFor(Url(server, path.toStdString()));
+    QCOMPARE(shown.News, std::nullopt);
+    QCOMPARE(shown.Message, std::nullopt);
   }
 
   void NoServerShowsNothing() {
@@ -109,8 +160,97 @@ private slots:
       server.Start();
       port = server.Port();
     }
-    QCOMPARE(NewsShownFor(QStringLiteral("http://127.0.0.1:%1/files/app.INF").arg(port)), std::nullopt);
-    QCOMPARE(NewsShownFor(QString()), std::nullopt);
+    const TShown shown = ShownFor(QStringLiteral("https://127.0.0.1:%1/files/app.INF").arg(port));
+    QCOMPARE(shown.News, std::nullopt);
+    QCOMPARE(shown.Message, std::nullopt);
+    QCOMPARE(ShownFor(QString()).News, std::nullopt);
+  }
+
+  // Without a key the browser takes only what comes over verified HTTPS, and says so.
+  void AnUnsignedControlFileOverPlainHttpIsRefused() {
+    TTestHttpServer server;
+    server.Serve("/files/app.INF", "[update]\r\ndescr=Fausses nouvelles\r\n");
+    server.Start();
+    const TShown shown = ShownFor(Url(server, "/files/app.INF"));
+    QCOMPARE(shown.News, std::nullopt);
+    QVERIFY(shown.Message);
+    QVERIFY(shown.Message->contains(QStringLiteral("HTTPS")));
+    QVERIFY(shown.Message->startsWith(QString::fromUtf8("Les nouveautés ne sont pas affichées : ")));
+  }
+
+  // The administrator's key refuses what it did not sign, whatever the transport; what it
+  // signed is shown, over plain HTTP too.
+  void APinnedKeyRefusesAnUnsignedControlFile() {
+    const test::TMinisignKeyPair keys = test::MakeMinisignKeyPair(test::TestRoot() + "/keys");
+    TRegistry machine(THiveRoot::HKEY_LOCAL_MACHINE);
+    QVERIFY(machine.OpenKey(BuildRegPath(QCoreApplication::applicationFilePath()).toStdString(), true));
+    machine.WriteString("UpdatePublicKey", keys.PublicKeyLine);
+    const std::string text = "[update]\r\ndescr=Nouvelles vraies\r\n";
+
+    TTestHttpServer& https = Https();
+    https.Serve("/files/app.INF", text);
+    https.Start();
+    QCOMPARE(ShownFor(Url(https, "/files/app.INF")).Message, std::optional<QString>(NotSigned));
+
+    TTestHttpServer http;
+    http.Serve("/files/app.INF", text);
+    http.Serve("/files/app.INF.minisig", SignatureOf(keys, QStringLiteral("app.INF"), text));
+    http.Start();
+    QCOMPARE(NewsShownFor(Url(http, "/files/app.INF")), std::optional<QString>(QStringLiteral("Nouvelles vraies")));
+  }
+
+  // A control file is small: an endless one is cut off at the engine's limit and said to be too
+  // large.
+  void AnOversizedControlFileIsRefused() {
+    TTestHttpServer& server = Https();
+    std::atomic<long long> sent{0};
+    server.Server().Get("/files/app.INF", [&sent](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/plain", [&sent](size_t, httplib::DataSink& sink) {
+        const std::string block = "[update]\r\ndescr=" + std::string(64 * 1024, 'x') + "\r\n";
+        sent += static_cast<long long>(block.size());
+        return sink.write(block.data(), block.size());
+      });
+    });
+    server.Start();
+    const TShown shown = ShownFor(Url(server, "/files/app.INF"));
+    QCOMPARE(shown.News, std::nullopt);
+    QCOMPARE(shown.Message, std::optional<QString>(QString::fromUtf8(
+        "Les nouveautés ne sont pas affichées : Le fichier de description de la mise à jour est trop grand.")));
+    // Stopped before the count it adds to goes.
+    server.Stop();
+    QVERIFY(sent < 64LL << 20);
+  }
+
+  // A server that accepts and never answers: the windows stay alive, a window offers to cancel,
+  // and Annuler ends the wait at once, showing nothing.
+  void ASilentServerCanBeCancelled() {
+    const test::TSilentListener silent;
+    int ticks = 0;
+    QTimer alive;
+    connect(&alive, &QTimer::timeout, [&ticks] { ++ticks; });
+    alive.start(20);
+    bool offered = false;
+    WhenModal<QProgressDialog>([&](QProgressDialog* waiting) {
+      offered = waiting->labelText() == QString::fromUtf8("Recherche des nouveautés...");
+      QTest::mouseClick(waiting->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ShowNews(SilentUrl(silent));
+    QVERIFY(offered);
+    QVERIFY(ticks > 5);
+    // Far less than the minute the engine would wait for the server.
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // Left to itself, the wait ends with the server's silence, and the user is told in French.
+  void ASilentServerIsSaidToBeSilent() {
+    const test::TSilentListener silent;
+    const TShown shown = ShownFor(SilentUrl(silent), 1500);
+    QCOMPARE(shown.News, std::nullopt);
+    QCOMPARE(shown.Message, std::optional<QString>(QString::fromUtf8(
+        "Le serveur des mises à jour ne répond pas. Réessayez plus tard.")));
   }
 
   void ViewerLayout() {
@@ -140,86 +280,23 @@ private slots:
     QVERIFY(!form.isVisible());
   }
 
-  void DownloadReplacesAFileWithTheWholeBody() {
-    TTestHttpServer server;
-    const std::string body(200000, 'x');
-    server.Serve("/big.INF", body);
-    server.Start();
-    const QString target = TempPath(QStringLiteral("news.INF"));
-    test::WriteFileText(target.toStdString(), "ancien contenu");
-    QVERIFY(DownloadFile(Url(server, "/big.INF"), target));
-    QCOMPARE(test::ReadFileText(target.toStdString()), body);
-    QCOMPARE(QDir::temp().entryList(QDir::Files), QStringList{QStringLiteral("news.INF")});
-  }
-
-  // A failed answer leaves no file behind, neither the target nor a half-written temporary one.
-  void FailedDownloadLeavesNoFile_data() {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("not found") << QStringLiteral("/missing.INF");
-    QTest::newRow("cut short") << QStringLiteral("/short.INF");
-    QTest::newRow("too large") << QStringLiteral("/huge.INF");
-    QTest::newRow("too large, length unknown") << QStringLiteral("/endless.INF");
-  }
-  void FailedDownloadLeavesNoFile() {
-    QFETCH(QString, path);
-    TTestHttpServer server;
-    server.Server().Get("/short.INF", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content_provider(10000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
-        if (offset > 0) return false;  // the connection drops halfway
-        const std::string half(5000, 'h');
-        return sink.write(half.data(), half.size());
-      });
-    });
-    const auto largest = static_cast<size_t>(LargestDownload);
-    server.Server().Get("/huge.INF", [largest](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string(largest + 1, 'g'), "text/plain");
-    });
-    server.Server().Get("/endless.INF", [largest](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/plain", [largest](size_t offset, httplib::DataSink& sink) {
-        if (offset > largest) {
-          sink.done();
-          return true;
-        }
-        const std::string block(64 * 1024, 'e');
-        return sink.write(block.data(), block.size());
-      });
-    });
-    server.Start();
-    const QString target = TempPath(QStringLiteral("news.INF"));
-    QVERIFY(!DownloadFile(Url(server, path.toStdString()), target));
-    QCOMPARE(QDir::temp().entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
-  }
-
-  // A name that someone made a link (to a file of ours, say) is refused, not written through.
-  void DownloadNeverFollowsALink() {
-    TTestHttpServer server;
-    server.Serve("/app.INF", "[update]\r\ndescr=Nouvelles\r\n");
-    server.Start();
-    const QString victim = QDir::homePath() + QStringLiteral("/.profile");
-    test::WriteFileText(victim.toStdString(), "le fichier de l'utilisateur");
-    for (const QString& pointee : {victim, TempPath(QStringLiteral("absent"))}) {
-      const QString link = TempPath(QStringLiteral("vyn1234.tmp"));
-      QFile::remove(link);
-      QVERIFY(QFile::link(pointee, link));
-      QVERIFY(!DownloadFile(Url(server, "/app.INF"), link));
-      QVERIFY(QFileInfo(link).isSymLink());
-      QCOMPARE(QFileInfo(link).symLinkTarget(), pointee);
-      QVERIFY(!QFile::exists(TempPath(QStringLiteral("absent"))));
-    }
-    QCOMPARE(test::ReadFileText(victim.toStdString()), std::string("le fichier de l'utilisateur"));
-  }
-
-  // The news comes through the proxy of the internet options, as the browser's pages do.
+  // The news comes through the proxy of the internet options, as the browser's pages do; over
+  // plain HTTP it is taken only signed, with the key given at run time.
   void NewsComesThroughTheProxyOfTheInternetOptions() {
+    const test::TMinisignKeyPair keys = test::MakeMinisignKeyPair(test::TestRoot() + "/keys");
+    qputenv("VYN_UPDATE_PUBLIC_KEY", QByteArray::fromStdString(keys.PublicKeyLine));
+    const std::string text = "[update]\r\ndescr=Par le proxy\r\n";
+    const std::string signature = SignatureOf(keys, QStringLiteral("app.INF"), text);
     TTestHttpServer proxy;
     std::mutex mutex;
-    QStringList hosts;
+    QStringList requests;
     proxy.Server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
       {
         std::lock_guard<std::mutex> lock(mutex);
-        hosts << QString::fromStdString(request.get_header_value("Host"));
+        requests << QString::fromStdString(request.path);
       }
-      response.set_content("[update]\r\ndescr=Par le proxy\r\n", "text/plain");
+      const bool wantsSignature = request.path.ends_with(".minisig");
+      response.set_content(wantsSignature ? signature : text, "text/plain");
     });
     proxy.Start();
     TProxySettings settings;
@@ -229,7 +306,9 @@ private slots:
     QCOMPARE(NewsShownFor(QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF")),
              std::optional<QString>(QStringLiteral("Par le proxy")));
     proxy.Stop();
-    QCOMPARE(hosts, QStringList{QStringLiteral("nouvelles.vynsoft.example")});
+    // Asked of the proxy by their whole addresses: the proxy reaches the server.
+    QCOMPARE(requests, (QStringList{QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF"),
+                                    QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF.minisig")}));
   }
 };
 

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <zstd.h>
 
 #include "PatchFixtures.h"
 #include "TestEnvironment.h"
@@ -18,6 +22,32 @@ namespace fs = std::filesystem;
 using test::ReadFileText;
 using test::RunProgram;
 using test::WriteFileText;
+
+// A patch against `reference` that makes `size` zero bytes: a frame of a few kilobytes. With
+// `stated`, its header says how much it makes.
+std::string ZeroPatch(const std::string& reference, size_t size, bool stated) {
+  const std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(),
+                                                                    ZSTD_freeCCtx);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+  ZSTD_CCtx_refPrefix(context.get(), reference.data(), reference.size());
+  if (stated) ZSTD_CCtx_setPledgedSrcSize(context.get(), size);
+  const std::string block(1 << 20, '\0');
+  std::vector<char> out(ZSTD_CStreamOutSize());
+  std::string patch;
+  for (size_t left = size;;) {
+    const size_t n = std::min(left, block.size());
+    left -= n;
+    const ZSTD_EndDirective mode = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+    ZSTD_inBuffer in{block.data(), n, 0};
+    size_t remaining = 0;
+    do {
+      ZSTD_outBuffer output{out.data(), out.size(), 0};
+      remaining = ZSTD_compressStream2(context.get(), &output, &in, mode);
+      patch.append(out.data(), output.pos);
+    } while (mode == ZSTD_e_end ? remaining != 0 : in.pos < in.size);
+    if (left == 0) return patch;
+  }
+}
 
 unsigned Mode(const std::string& path) {
   struct stat st {};
@@ -62,7 +92,10 @@ TEST_F(Patcher, APatchFromTheZstdCommandLineIsApplied) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   WriteFileText(FDir + "app.bin", FOld);
 
-  const test::TProgramRun run = RunProgram(VYN_PATCHER_PATH, {FWork + "cli.pat", FDir + "app.bin"});
+  // A bound given by the caller allows exactly that size.
+  const test::TProgramRun run =
+      RunProgram(VYN_PATCHER_PATH, {"--max-size", std::to_string(FNew.size()), FWork + "cli.pat",
+                                    FDir + "app.bin"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
   EXPECT_TRUE(ReadFileText(FDir + "app.bin") == FNew);
@@ -137,6 +170,15 @@ TEST_F(Patcher, AnyFailureLeavesTheTargetAsItWas) {
       {"not zstd", writePatch("MZ this is not a patch at all"), normal, "not a zstd patch"},
       {"empty patch", writePatch(""), normal, "not a zstd patch"},
       {"window too large", writePatch(huge), normal, "window of 3221225472 bytes"},
+      // 80 MiB from a 256 KiB file: beyond sixteen times its size and 16 MiB.
+      {"a small frame that makes too much", writePatch(ZeroPatch(FOld, 80 << 20, false)), normal,
+       "makes more than the 16777216 bytes allowed"},
+      {"a header that says too much", writePatch(ZeroPatch(FOld, 80 << 20, true)), normal,
+       "would make 83886080 bytes, more than the 16777216 allowed"},
+      {"more than the size given", [] {}, {"--max-size", "1000", patchFile, target},
+       "than the 1000"},
+      {"a size that is no number", [] {}, {"--max-size", "1k", patchFile, target},
+       "--max-size takes a number of bytes"},
       {"missing patch", [&] { fs::remove(patchFile); }, normal, "cannot open the patch"},
       {"patch is a link", [&] {
          fs::rename(patchFile, other);

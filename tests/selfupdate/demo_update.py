@@ -28,8 +28,8 @@ def main(old_executable, new_executable, new_version):
     session = Session(old_executable)
     try:
         release.make_release(session.release_dir, new_executable, new_version)
-        server, url = release.serve(session.release_dir, new_executable, new_version)
-        browser = session.start(url)
+        server, url, public_key = release.serve(session.release_dir, new_executable, new_version)
+        browser = session.start(url, public_key)
         print(f"Le navigateur démarre depuis {session.app_dir}; la version {new_version} est publiée sur {url}.")
         print("Cliquez sur le bouton de configuration (à droite), « A propos de... », « Mise à jour du programme », puis suivez l'assistant jusqu'à « Redémarrer ».")
         sys.stdout.flush()

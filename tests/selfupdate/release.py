@@ -1,12 +1,17 @@
 """A release of a newer vynWebBrowser, made in a folder and served over HTTP on 127.0.0.1.
 
 The control file announces the newer version by its version note; the new executable is an
-application component, so the updater replaces it once the running browser has ended.
+application component, so the updater replaces it once the running browser has ended. Plain
+HTTP is taken only signed: the control file is signed with a throw-away minisign key, whose
+public key the browser is given in VYN_UPDATE_PUBLIC_KEY, and binds every text and file by its
+size and SHA-256.
 """
 
+import hashlib
 import http.server
 import os
 import shutil
+import subprocess
 import threading
 import time
 
@@ -40,8 +45,14 @@ def make_release(folder, new_executable, version):
         f.write(GUIDE)
 
 
-def control_file(base_url, version, new_executable):
-    size = os.path.getsize(new_executable)
+def _bound(folder, name, size_key):
+    """The lines that bind a file of the release: its size and SHA-256."""
+    with open(os.path.join(folder, name), "rb") as f:
+        data = f.read()
+    return f"{size_key}={len(data)}\nsha256={hashlib.sha256(data).hexdigest()}\n"
+
+
+def control_file(base_url, version, folder):
     return (
         "[update]\n"
         f"newversion={version}\n"
@@ -49,8 +60,10 @@ def control_file(base_url, version, new_executable):
         f"descr=Version {version} du navigateur\\nDémarrage plus rapide\n"
         "[whatsnew]\n"
         f"file={base_url}/nouveautes.rtf\n"
+        + _bound(folder, "nouveautes.rtf", "size") +
         "[eula]\n"
         f"file={base_url}/licence.txt\n"
+        + _bound(folder, "licence.txt", "size") +
         "[application]\n"
         "appupdate=1\n"
         "appname={APP}\\vynWebBrowser\n"
@@ -60,13 +73,25 @@ def control_file(base_url, version, new_executable):
         "[file1]\n"
         f"url={base_url}/vynWebBrowser_NEW\n"
         f"descr=Navigateur vynWebBrowser {version}\n"
-        f"filesize={size}\n"
+        + _bound(folder, "vynWebBrowser_NEW", "filesize") +
         "mandatory=1\n"
         "[file2]\n"
         f"url={base_url}/guide.txt\n"
         "descr=Guide de démarrage\n"
+        + _bound(folder, "guide.txt", "filesize") +
         "targetdir={APP}\n"
     )
+
+
+def sign(control_path, key_folder):
+    """Signs the control file with a new key made in `key_folder`; returns its public key line."""
+    os.makedirs(key_folder, exist_ok=True)
+    public, secret = os.path.join(key_folder, "demo.pub"), os.path.join(key_folder, "demo.key")
+    quiet = dict(stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(["minisign", "-G", "-W", "-p", public, "-s", secret], **quiet)
+    subprocess.run(["minisign", "-S", "-s", secret, "-m", control_path], **quiet)
+    with open(public, encoding="ascii") as f:
+        return f.read().splitlines()[1]
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -86,12 +111,15 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def serve(folder, new_executable, version, slow_start=False):
-    """Starts a server for `folder` on a free loopback port; returns (server, control-file URL)."""
+    """Starts a server for `folder` on a free loopback port; returns (server, control-file URL,
+    the public key that signed it). The key is made beside the folder, never served."""
     handler_class = type("Handler", (_QuietHandler,), {"slow_start": slow_start})
     handler = lambda *a, **k: handler_class(*a, directory=folder, **k)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     base = f"http://127.0.0.1:{server.server_address[1]}"
-    with open(os.path.join(folder, "vynWebBrowser.INF"), "w", encoding="utf-8") as f:
-        f.write(control_file(base, version, new_executable))
+    control_path = os.path.join(folder, "vynWebBrowser.INF")
+    with open(control_path, "w", encoding="utf-8") as f:
+        f.write(control_file(base, version, folder))
+    public_key = sign(control_path, folder.rstrip("/") + "-keys")
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, base + "/vynWebBrowser.INF"
+    return server, base + "/vynWebBrowser.INF", public_key

@@ -22,9 +22,9 @@ def main(old_executable, new_executable, new_version, folder):
     process = None
     try:
         release.make_release(session.release_dir, new_executable, new_version)
-        server, url = release.serve(session.release_dir, new_executable, new_version,
+        server, url, public_key = release.serve(session.release_dir, new_executable, new_version,
                                     slow_start=True)
-        process = session.start(url)
+        process = session.start(url, public_key)
         app = desktop.application("vynWebBrowser", pid=process.pid)
         shot = lambda name, window: desktop.screenshot(window, os.path.join(folder, name + ".png"))
 

@@ -43,9 +43,9 @@ def main(old_executable, new_executable, new_version):
     old = None
     try:
         release.make_release(session.release_dir, new_executable, new_version)
-        server, url = release.serve(session.release_dir, new_executable, new_version)
+        server, url, public_key = release.serve(session.release_dir, new_executable, new_version)
 
-        old = session.start(url)
+        old = session.start(url, public_key)
         app = desktop.application("vynWebBrowser", pid=old.pid)
         about = browser.open_about(desktop, app)
         old_version = browser.shown_version(desktop, about)

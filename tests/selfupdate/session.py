@@ -32,9 +32,11 @@ class Session:
             LANG="fr_FR.UTF-8",
         )
         self.env.pop("VYN_UPDATE_URL", None)
+        self.env.pop("VYN_UPDATE_PUBLIC_KEY", None)
 
-    def start(self, update_url):
-        env = dict(self.env, VYN_UPDATE_URL=update_url)
+    def start(self, update_url, public_key):
+        """Starts the browser over the control file at `update_url`, signed with `public_key`."""
+        env = dict(self.env, VYN_UPDATE_URL=update_url, VYN_UPDATE_PUBLIC_KEY=public_key)
         return subprocess.Popen([self.executable], cwd=self.app_dir, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 

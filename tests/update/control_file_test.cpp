@@ -124,6 +124,8 @@ TEST_F(ControlFileTest, BinaryAndHugeFilesDoNotBreakTheReader) {
   std::string junk;
   for (int i = 0; i < 100000; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
   EXPECT_EQ(Fetch(junk), wrOK);
+  // The reader, not the size limit, is tried here.
+  Engine.MaxControlFileSize = 16 << 20;
   EXPECT_EQ(Fetch("[application]\nappparam=" + std::string(10 * 1024 * 1024, 'p') + "\n"), wrOK);
   EXPECT_EQ(Engine.AppParam().size(), 10u * 1024 * 1024);
 }

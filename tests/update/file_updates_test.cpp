@@ -43,13 +43,13 @@ protected:
     WriteFileText(plain, "notes, notes, notes");
     ASSERT_TRUE(test::MakeSzdd(plain, test::TestRoot() + "/notes.tx_", 't'));
     FServer.Serve("/f/notes.tx_", ReadFileText(test::TestRoot() + "/notes.tx_"));
-    // Recorded before the answer goes out: a logger runs after it, when the client may have
-    // moved on already.
-    FServer.Server().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-      std::lock_guard<std::mutex> guard(FLock);
-      FRequested.push_back(request.path);
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
+    // Recorded before the answer goes out: a logger runs after the client may have it.
+    FServer.Server().set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response&) {
+          std::lock_guard<std::mutex> guard(FLock);
+          FRequested.push_back(request.path);
+          return httplib::Server::HandlerResponse::Unhandled;
+        });
     FServer.Start();
 
     FEngine.SetUserInterface(&FUi);

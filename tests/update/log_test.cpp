@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "EngineProbe.h"
 #include "TestEnvironment.h"
@@ -29,8 +30,14 @@ TEST(MessageTableTest, TextsAndFormatting) {
   EXPECT_EQ(FormatMessage(968, "x"), "Start update : x ---------------------------");
   EXPECT_EQ(FormatMessage(909, "x"), "Download update file : ");
   EXPECT_EQ(FormatMessage(978, ""), "Downloading...");
-  for (int id : {907, 908, 980, 0, -1}) EXPECT_EQ(FormatMessage(id, "x"), "") << id;
-  for (int id = 909; id <= 979; ++id) EXPECT_FALSE(MessageText(id).empty()) << id;
+  for (int id : {907, 908, 992, 0, -1}) EXPECT_EQ(FormatMessage(id, "x"), "") << id;
+  for (int id = 909; id <= 991; ++id) EXPECT_FALSE(MessageText(id).empty()) << id;
+  // Each reason for refusing an update has its own text, apart from the invalid signature's.
+  std::set<std::string> refusals{MessageText(927)};
+  for (int id = 980; id <= 991; ++id) refusals.insert(MessageText(id));
+  EXPECT_EQ(refusals.size(), 13u);
+  EXPECT_EQ(FormatMessage(981, "14948F895E7FB7C9"),
+            "Update control file signed by an unknown key : 14948F895E7FB7C9");
 }
 
 TEST_F(LogStatusTest, LineFormatInTheDocumentsFolder) {

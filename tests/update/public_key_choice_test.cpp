@@ -1,5 +1,5 @@
-// Which key the browser's engine checks its control files with: the one built in, or the one
-// the machine hive pins; never the user's hive.
+// Which keys the browser's engine checks its control files with: the ones built in and the
+// ones given at run time, or the ones the machine hive pins; never the user's hive.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ namespace {
 const std::string KRegPath = "Software\\www.vynsoft.example\\WebBrowservynWebBrowser";
 const std::string KBuilt = "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3";
 const std::string KPinned = "RWTAnotherKeyLineOfTheAdministratorsSignerForThisInstall1";
+const std::string KRuntime = "RWRuntimeKeyOfASelfHostedServerOrOfATestOrOfADemonstration";
 
 void Store(THiveRoot root, const std::string& value) {
   TRegistry reg(root);
@@ -30,23 +31,28 @@ TEST(UpdatePublicKey, TheMachinePinWinsAndNothingElseReplacesTheBuiltInKey) {
     std::string Built;
     std::optional<std::string> Machine;
     std::optional<std::string> User;
+    std::string Runtime;
     std::string Expected;
   } cases[] = {
-      {"none anywhere", "", std::nullopt, std::nullopt, ""},
-      {"built in", KBuilt, std::nullopt, std::nullopt, KBuilt},
-      {"pinned by the machine", "", KPinned, std::nullopt, KPinned},
-      {"the pin replaces the built-in key", KBuilt, KPinned, std::nullopt, KPinned},
-      {"an empty pin does not empty the built-in key", KBuilt, "", std::nullopt, KBuilt},
-      {"the user's hive cannot replace it", KBuilt, std::nullopt, KPinned, KBuilt},
-      {"the user's hive cannot empty it", KBuilt, std::nullopt, "", KBuilt},
-      {"the user's hive cannot turn the check on either", "", std::nullopt, KPinned, ""},
+      {"none anywhere", "", std::nullopt, std::nullopt, "", ""},
+      {"built in", KBuilt, std::nullopt, std::nullopt, "", KBuilt},
+      {"pinned by the machine", "", KPinned, std::nullopt, "", KPinned},
+      {"the pin replaces the built-in key", KBuilt, KPinned, std::nullopt, "", KPinned},
+      {"an empty pin does not empty the built-in key", KBuilt, "", std::nullopt, "", KBuilt},
+      {"the user's hive cannot replace it", KBuilt, std::nullopt, KPinned, "", KBuilt},
+      {"the user's hive cannot empty it", KBuilt, std::nullopt, "", "", KBuilt},
+      {"the user's hive cannot turn the check on either", "", std::nullopt, KPinned, "", ""},
+      {"a run-time key alone", "", std::nullopt, std::nullopt, KRuntime, KRuntime},
+      {"a run-time key beside the built-in one", KBuilt, std::nullopt, std::nullopt, KRuntime,
+       KBuilt + "\n" + KRuntime},
+      {"the pin wins over the run-time key too", KBuilt, KPinned, std::nullopt, KRuntime, KPinned},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TIsolatedEnvironment environment;
     if (c.Machine) Store(THiveRoot::HKEY_LOCAL_MACHINE, *c.Machine);
     if (c.User) Store(THiveRoot::HKEY_CURRENT_USER, *c.User);
-    EXPECT_EQ(UpdatePublicKey(c.Built, KRegPath), c.Expected);
+    EXPECT_EQ(UpdatePublicKey(c.Built, c.Runtime, KRegPath), c.Expected);
   }
 }
 
@@ -65,9 +71,9 @@ TEST(UpdatePublicKey, AMachineHiveThatCannotBeReadRefusesEveryControlFile) {
     test::TIsolatedEnvironment environment;
     test::WriteFileText(HiveFilePath(THiveRoot::HKEY_LOCAL_MACHINE), c.Hive);
     for (const std::string& built : {std::string(), KBuilt}) {
-      const std::string key = UpdatePublicKey(built, KRegPath);
+      const std::string key = UpdatePublicKey(built, KRuntime, KRegPath);
       EXPECT_FALSE(key.empty());
-      EXPECT_FALSE(ParseMinisignPublicKey(key));
+      EXPECT_FALSE(ParseMinisignPublicKeys(key));
     }
   }
 }

@@ -125,14 +125,15 @@ protected:
     // The signature has done its work; only the control file waits for the later steps.
     EXPECT_EQ(Staging(), std::vector<std::string>{"control.inf"});
   }
-  void ExpectRefused(TTransport transport = TTransport::tHttp) {
+  // Refused with message `id` (927: "Invalid signature in update control file").
+  void ExpectRefused(TTransport transport = TTransport::tHttp, int id = 927) {
     const std::string previousApp = FEngine.AppName();
     EXPECT_EQ(Fetch(transport), wrBadSignature) << TransportName(transport);
-    const test::TStatusRecord* m = FEngine.FindMessage(927);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Text, "Invalid signature in update control file");
+    const test::TStatusRecord* m = FEngine.FindMessage(id);
+    ASSERT_NE(m, nullptr) << id;
     EXPECT_EQ(m->Status, 11);
     EXPECT_EQ(m->Error, 4);
+    EXPECT_EQ(FEngine.TrustRefusal(), id);
     // Nothing of it is used: no [application] read, no file left for a later step.
     EXPECT_EQ(FEngine.ControlFileName(), "");
     EXPECT_FALSE(FEngine.AppClose());
@@ -171,21 +172,22 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
   struct TCase {
     const char* Name;
     std::function<void()> Prepare;
+    int Message = 927;
   } cases[] = {
-      {"missing", [&] { Publish(KRelease); fs::remove(SignaturePath()); }},
+      {"missing", [&] { Publish(KRelease); fs::remove(SignaturePath()); }, 980},
       {"malformed",
        [&] {
          Publish(KRelease);
          WriteFileText(SignaturePath(), "untrusted comment: x\nnot a signature\n");
        }},
-      {"empty", [&] { Publish(KRelease); WriteFileText(SignaturePath(), ""); }},
+      {"empty", [&] { Publish(KRelease); WriteFileText(SignaturePath(), ""); }, 980},
       {"larger than a signature can be",
        [&] {
          Publish(KRelease);
          const std::string padded = ReadFileText(SignaturePath()) + std::string(64 * 1024, '\n');
          WriteFileText(SignaturePath(), padded);
        }},
-      {"another key", [&] { Publish(KRelease, "", false, &other); }},
+      {"another key", [&] { Publish(KRelease, "", false, &other); }, 981},
       {"control file changed after signing",
        [&] {
          Publish(KRelease);
@@ -205,8 +207,14 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
     SCOPED_TRACE(c.Name);
     FEngine.PublicKey = FKeys.PublicKeyLine;
     c.Prepare();
-    ExpectRefused();
+    ExpectRefused(TTransport::tHttp, c.Message);
   }
+  // The unknown key is named as minisign names it.
+  FEngine.PublicKey = FKeys.PublicKeyLine;
+  Publish(KRelease, "", false, &other);
+  ExpectRefused(TTransport::tHttp, 981);
+  EXPECT_EQ(FEngine.FindMessage(981)->Text,
+            "Update control file signed by an unknown key : " + other.KeyId);
   // The long signature never reached the staging folder: its length alone refused it.
   FEngine.PublicKey = FKeys.PublicKeyLine;
   Publish(KRelease);
@@ -220,7 +228,7 @@ TEST_F(SignedControlFileTest, AMissingSignatureIsRefusedOverEveryTransport) {
   fs::remove(SignaturePath());
   for (const TTransport transport : {TTransport::tHttps, TTransport::tFtp, TTransport::tPath}) {
     SCOPED_TRACE(TransportName(transport));
-    ExpectRefused(transport);
+    ExpectRefused(transport, 980);
   }
 }
 
@@ -241,25 +249,27 @@ TEST_F(SignedControlFileTest, AnOlderSignedControlFileIsNeverTakenAgain) {
   // An older release, genuinely signed: a replay.
   const std::string older = "timestamp:1999\tfile:control.inf";
   Publish(KRelease, older);
-  ExpectRefused();
+  ExpectRefused(TTransport::tHttp, 982);
+  EXPECT_EQ(FEngine.FindMessage(982)->Text,
+            "Update control file older than the last accepted release : 1999 before 2000");
   // It stays refused for the next engine too (the next start of the program).
   {
     test::TEngineProbe next;
     next.PublicKey = FKeys.PublicKeyLine;
     EXPECT_EQ(Fetch(TTransport::tHttp, next), wrBadSignature);
   }
-  // Without a date store the mark is kept for the signing key in the user's own hive.
+  // Without a date store the mark is kept for the signing key, under its id as minisign
+  // prints it, and the control file's name, in the user's own hive.
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\TVudIvazoz\\SignedControlFiles"));
-  ASSERT_EQ(reg.GetKeyNames().size(), 1u);
-  ASSERT_TRUE(reg.OpenKey(reg.GetKeyNames()[0], false));
-  EXPECT_EQ(reg.ReadString("LastSignedTime"), "2000");
+  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedControlFiles\\" + FKeys.KeyId,
+                          false));
+  EXPECT_EQ(reg.ReadString("control.inf"), "2000");
   // A newer release is taken and moves the mark.
   Publish(KRelease, "timestamp:2001\tfile:control.inf");
   ExpectAccepted();
-  EXPECT_EQ(reg.ReadString("LastSignedTime"), "2001");
+  EXPECT_EQ(reg.ReadString("control.inf"), "2001");
   // A mark that is no number could hide any replay: nothing is taken until it is mended.
-  reg.WriteString("LastSignedTime", "soon");
+  reg.WriteString("control.inf", "soon");
   ExpectRefused();
 }
 
@@ -269,11 +279,23 @@ TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfig
   Publish(KRelease, "timestamp:3000\tfile:control.inf");
   ExpectAccepted();
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update"));
-  EXPECT_EQ(reg.ReadString("LastSignedTime"), "3000");
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update\\SignedControlFiles\\" +
+                                  FKeys.KeyId));
+  EXPECT_EQ(reg.ReadString("control.inf"), "3000");
   EXPECT_FALSE(reg.KeyExists("\\Software\\TVudIvazoz"));
   Publish(KRelease, "timestamp:2999\tfile:control.inf");
-  ExpectRefused();
+  ExpectRefused(TTransport::tHttp, 982);
+}
+
+// An address with a query: the signature lies beside the path, the query follows it, and the
+// control file is bound to its own name, not to the query's.
+TEST_F(SignedControlFileTest, AnAddressWithAQueryFindsItsSignatureBesideThePath) {
+  Publish(KRelease);
+  FEngine.URL = FHttp.Url("/control.inf?channel=stable");
+  ASSERT_EQ(FEngine.StartConnection(), wrOK);
+  EXPECT_EQ(FEngine.GetControlFile(), wrOK);
+  EXPECT_EQ(Requests("/control.inf.minisig"), 1);
+  EXPECT_EQ(FEngine.TrustRefusal(), 0);
 }
 
 TEST_F(SignedControlFileTest, WithoutAKeyNoSignatureIsAskedFor) {

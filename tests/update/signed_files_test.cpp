@@ -149,7 +149,7 @@ TEST_F(SignedFilesTest, AFileSwappedOnTheServerAfterSigningReplacesNothing) {
   FEngine.PublicKey = FKeys.PublicKeyLine;
   WriteFileText(FTarget + "a.bin", "installed");
   Serve("a.bin", "release 2");
-  Publish({File(1, "a.bin", Sha256Of("release 2"))});
+  Publish({File(1, "a.bin", Sha256Of("release 2"), "filesize=9\n")});
   Serve("a.bin", "release X");  // the same length: only the hash can tell
 
   FEngine.DoUpdate(false);
@@ -237,12 +237,13 @@ TEST_F(SignedFilesTest, ACabinetIsHashedAsDownloadedBeforeItIsExtracted) {
   Serve("pack.cab", cabinet);
 
   // The hash of what the cabinet holds is not the hash of the cabinet.
-  Publish({File(1, "pack.cab", Sha256Of("packed text"), "compressed=1\n")});
+  const std::string size = "filesize=" + std::to_string(cabinet.size()) + "\n";
+  Publish({File(1, "pack.cab", Sha256Of("packed text"), "compressed=1\n" + size)});
   FEngine.DoUpdate(false);
   ExpectFailedDownload("pack.cab");
   EXPECT_FALSE(fs::exists(FTarget + "inside.txt"));
 
-  Publish({File(1, "pack.cab", Sha256Of(cabinet), "compressed=1\n")});
+  Publish({File(1, "pack.cab", Sha256Of(cabinet), "compressed=1\n" + size)});
   FEngine.DoUpdate(false);
   EXPECT_EQ(ReadFileText(FTarget + "inside.txt"), "packed text");
 }

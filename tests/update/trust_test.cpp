@@ -1,14 +1,24 @@
-// Minisign keys and signatures made by minisign itself, checked by the engine's reader; SHA-256.
+// Minisign keys and signatures made by minisign itself, checked by the engine's reader; key
+// lists; trusted comments; where a signature lies; secret keys read and signatures made the way
+// minisign reads and checks them; SHA-256.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include "MinisignTool.h"
 #include "TestEnvironment.h"
 #include "update/trust/MinisignKey.h"
+#include "update/trust/MinisignSecretKey.h"
 #include "update/trust/MinisignSignature.h"
+#include "update/trust/MinisignSigner.h"
 #include "update/trust/Sha256.h"
+#include "update/trust/SignatureAddress.h"
 #include "update/trust/SignatureCheck.h"
+#include "update/trust/Sodium.h"
+#include "update/trust/TrustedComment.h"
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 namespace vyn {
 namespace {
@@ -104,6 +114,196 @@ TEST(TrustedTimestampTest, ReadsTheTimestampField) {
     TMinisignSignature signature;
     signature.TrustedComment = comment;
     EXPECT_EQ(TrustedTimestamp(signature), expected) << comment;
+  }
+}
+
+TEST_F(TrustTest, KeyListsTakeEveryKeyOrNone) {
+  const auto other = test::MakeMinisignKeyPair(FDir + "/other");
+  const std::string a = FKeys.PublicKeyLine;
+  const std::string b = other.PublicKeyLine;
+  const std::pair<std::string, std::size_t> lists[] = {
+      {a, 1},
+      {ReadFileText(FKeys.PublicKeyFile), 1},
+      {a + "\n" + b, 2},
+      {a + "," + b, 2},
+      {a + "; " + b + ";", 2},
+      {ReadFileText(FKeys.PublicKeyFile) + ReadFileText(other.PublicKeyFile), 2},
+      {ReadFileText(FKeys.PublicKeyFile) + "\r\n" + b + "\r\n", 2},
+  };
+  for (const auto& [text, count] : lists) {
+    const auto keys = ParseMinisignPublicKeys(text);
+    ASSERT_TRUE(keys) << text;
+    ASSERT_EQ(keys->size(), count) << text;
+    EXPECT_EQ(keys->front().KeyId, Key().KeyId);
+  }
+  // A list with anything in it that is no key is no list at all.
+  for (const std::string& bad : {std::string(), std::string("untrusted comment: x\n"), a + ",x",
+                                 a + "\n" + b.substr(0, 40), "RWQ" + a})
+    EXPECT_FALSE(ParseMinisignPublicKeys(bad)) << bad;
+  // Key ids as minisign prints them: a number, so without leading zeros.
+  EXPECT_EQ(MinisignKeyIdText(Key().KeyId), FKeys.KeyId);
+  EXPECT_EQ(MinisignKeyIdText(ParseMinisignPublicKey(b)->KeyId), other.KeyId);
+  EXPECT_EQ(MinisignKeyIdText({0x0f, 0xb2, 0, 0, 0, 0, 0, 0x01}), "10000000000B20F");
+  EXPECT_EQ(MinisignKeyIdText({}), "0");
+}
+
+TEST(TrustedCommentTest, TimestampFileAndExpiry) {
+  const long long now = 1800000000;
+  const std::string day = std::to_string(now + KTimestampTolerance);
+  const struct {
+    std::string Comment;
+    std::string Name;
+    TCommentCheck Expected;
+  } cases[] = {
+      {"timestamp:1799990000\tfile:app.INF\thashed", "app.INF", TCommentCheck::ccValid},
+      {"timestamp:1799990000\tfile:my app.INF", "my app.INF", TCommentCheck::ccValid},
+      {"file:app.INF", "app.INF", TCommentCheck::ccNoTimestamp},
+      {"timestamp:1799990000\tfile:other.INF\thashed", "app.INF", TCommentCheck::ccOtherFile},
+      {"timestamp:1799990000\tfile:APP.INF", "app.INF", TCommentCheck::ccOtherFile},
+      {"timestamp:1799990000", "app.INF", TCommentCheck::ccOtherFile},
+      {"timestamp:1799990000\tmyfile:app.INF", "app.INF", TCommentCheck::ccOtherFile},
+      {"timestamp:" + day + "\tfile:app.INF", "app.INF", TCommentCheck::ccValid},
+      {"timestamp:" + std::to_string(now + KTimestampTolerance + 1) + "\tfile:app.INF", "app.INF",
+       TCommentCheck::ccFuture},
+      {"timestamp:4102444800\tfile:app.INF", "app.INF", TCommentCheck::ccFuture},
+      {"timestamp:1799990000\tfile:app.INF\texpires:1800000001", "app.INF",
+       TCommentCheck::ccValid},
+      {"timestamp:1799990000\tfile:app.INF\texpires:1800000000", "app.INF",
+       TCommentCheck::ccExpired},
+      {"timestamp:1000000000\tfile:app.INF\texpires:1000086400\thashed", "app.INF",
+       TCommentCheck::ccExpired},
+      {"timestamp:1799990000\tfile:app.INF\texpires:never", "app.INF", TCommentCheck::ccExpired},
+      {"timestamp:1799990000\tfile:app.INF\texpires:", "app.INF", TCommentCheck::ccExpired},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckTrustedComment(c.Comment, c.Name, now), c.Expected) << c.Comment;
+  EXPECT_EQ(TrustedField("timestamp:1\tfile:a b.INF\thashed", "file"), "a b.INF");
+  EXPECT_EQ(TrustedNumber("timestamp:1\texpires:77", "expires"), 77);
+}
+
+TEST(SignatureAddressTest, BesideThePathBeforeAnyQuery) {
+  const std::pair<std::string, std::string> addresses[][1] = {
+      {{"https://h/files/app.INF", "https://h/files/app.INF.minisig"}},
+      {{"https://h/files/app.INF?v=2&x=y", "https://h/files/app.INF.minisig?v=2&x=y"}},
+      {{"http://h:8080/app.INF#top", "http://h:8080/app.INF.minisig#top"}},
+      {{"ftp://h/dir/app.INF", "ftp://h/dir/app.INF.minisig"}},
+      {{"/srv/updates/app.INF", "/srv/updates/app.INF.minisig"}},
+      {{"/srv/what?/app.INF", "/srv/what?/app.INF.minisig"}},
+  };
+  for (const auto& [address] : addresses) EXPECT_EQ(SignatureAddress(address.first), address.second);
+  EXPECT_EQ(SignedFileName("https://h/files/app.INF?v=2"), "app.INF");
+  EXPECT_EQ(SignedFileName("https://h/app.INF#x"), "app.INF");
+  EXPECT_EQ(SignedFileName("/srv/updates/app.INF"), "app.INF");
+  EXPECT_EQ(SignedFileName("C:\\updates\\app.INF"), "app.INF");
+}
+
+// A legacy signature covers the file itself, which its check must hold in memory.
+TEST_F(TrustTest, ALegacySignatureOfALargeFileIsRefusedUnread) {
+  WriteFileText(FFile, std::string(KMaxLegacySignedSize + 1, 'x'));
+  test::MinisignSign(FKeys, FFile, "", true);
+  const std::string signature = ReadFileText(FFile + ".minisig");
+  EXPECT_EQ(CheckSignature(Key(), signature, FFile), TSignatureCheck::scTooLarge);
+  EXPECT_EQ(CheckSignature(Key(), signature, FFile, KMaxLegacySignedSize + 1),
+            TSignatureCheck::scValid);
+  // Pre-hashed, any size streams through.
+  test::MinisignSign(FKeys, FFile);
+  EXPECT_EQ(CheckSignature(Key(), ReadFileText(FFile + ".minisig"), FFile),
+            TSignatureCheck::scValid);
+}
+
+namespace {
+
+// The text of a minisign secret key file: the key of `plainKeyText` (made by minisign -G -W)
+// encrypted with `password` as minisign encrypts it, under libsodium's cheap interactive limits
+// (minisign's own take a gigabyte and many seconds) and the given ones when not 0.
+std::string EncryptedKeyText(const std::string& plainKeyText, const std::string& password,
+                             std::uint64_t memLimit = 0) {
+  const std::string line = plainKeyText.substr(plainKeyText.find('\n') + 1,
+                                               plainKeyText.find('\n', plainKeyText.find('\n') + 1) -
+                                                   plainKeyText.find('\n') - 1);
+  std::vector<std::uint8_t> bytes = *DecodeBase64(line);
+  const std::uint64_t ops = crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_INTERACTIVE;
+  const std::uint64_t mem = memLimit ? memLimit : crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_INTERACTIVE;
+  bytes[2] = 'S';
+  bytes[3] = 'c';
+  randombytes_buf(bytes.data() + 6, 32);
+  for (int i = 0; i < 8; ++i) {
+    bytes[38 + i] = static_cast<std::uint8_t>(ops >> (8 * i));
+    bytes[46 + i] = static_cast<std::uint8_t>(mem >> (8 * i));
+  }
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  crypto_generichash_update(&state, bytes.data(), 2);
+  crypto_generichash_update(&state, bytes.data() + 54, 8 + 64);
+  crypto_generichash_final(&state, bytes.data() + 126, 32);
+  std::vector<std::uint8_t> stream(104);
+  if (memLimit == 0 &&
+      crypto_pwhash_scryptsalsa208sha256(stream.data(), stream.size(), password.data(),
+                                         password.size(), bytes.data() + 6, ops, mem) != 0)
+    throw std::runtime_error("scrypt failed");
+  for (std::size_t i = 0; i < stream.size(); ++i) bytes[54 + i] ^= stream[i];
+  return "untrusted comment: minisign encrypted secret key\n" +
+         EncodeBase64(bytes.data(), bytes.size()) + "\n";
+}
+
+}  // namespace
+
+// Secret keys as minisign writes them, plain and encrypted; what they sign, minisign -V takes.
+TEST_F(TrustTest, SecretKeysSignWhatMinisignAccepts) {
+  const std::string plain = ReadFileText(FKeys.SecretKeyFile);
+  const std::string encrypted = EncryptedKeyText(plain, "mot de passe");
+  WriteFileText(FDir + "/encrypted.key", encrypted);
+  // minisign itself opens the encrypted key with its password: the format is its own.
+  test::MinisignSignWithPassword(FDir + "/encrypted.key", FFile, "mot de passe");
+  EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
+
+  EXPECT_FALSE(MinisignSecretKeyEncrypted(plain));
+  EXPECT_TRUE(MinisignSecretKeyEncrypted(encrypted));
+  for (const auto& [text, password] : {std::pair{plain, std::string()},
+                                       std::pair{encrypted, std::string("mot de passe")}}) {
+    SCOPED_TRACE(password);
+    TMinisignSecretKey key;
+    ASSERT_EQ(ReadMinisignSecretKey(text, password, key), TSecretKeyRead::skRead);
+    EXPECT_EQ(key.KeyId, Key().KeyId);
+    std::filesystem::remove(FFile + ".minisig");
+    const std::string comment = "timestamp:1800000000\tfile:update.inf\thashed";
+    const auto signature = MinisignSignatureText(key, FFile, comment);
+    ASSERT_TRUE(signature);
+    WriteFileText(FFile + ".minisig", *signature);
+    EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
+    const auto parsed = ParseMinisignSignature(*signature);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->TrustedComment, comment);
+    EXPECT_EQ(CheckSignature(Key(), *parsed, FFile), TSignatureCheck::scValid);
+  }
+  TMinisignSecretKey key;
+  EXPECT_FALSE(MinisignSignatureText(key, FDir + "/missing", "timestamp:1"));
+}
+
+TEST_F(TrustTest, SecretKeysThatCannotBeOpenedAreRefused) {
+  const std::string plain = ReadFileText(FKeys.SecretKeyFile);
+  std::string damaged = plain;
+  damaged[damaged.size() - 20] = damaged[damaged.size() - 20] == 'A' ? 'B' : 'A';
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::string Password;
+    TSecretKeyRead Expected;
+  } cases[] = {
+      {"a wrong password", EncryptedKeyText(plain, "right"), "wrong", TSecretKeyRead::skWrongPassword},
+      {"no password", EncryptedKeyText(plain, "right"), "", TSecretKeyRead::skWrongPassword},
+      {"a damaged key", damaged, "", TSecretKeyRead::skWrongPassword},
+      {"a public key", ReadFileText(FKeys.PublicKeyFile), "", TSecretKeyRead::skMalformed},
+      {"a signature", (test::MinisignSign(FKeys, FFile), ReadFileText(FFile + ".minisig")), "",
+       TSecretKeyRead::skMalformed},
+      {"nothing", "", "", TSecretKeyRead::skMalformed},
+      {"a derivation asking for 64 GiB", EncryptedKeyText(plain, "right", std::uint64_t{64} << 30),
+       "right", TSecretKeyRead::skTooCostly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMinisignSecretKey key;
+    EXPECT_EQ(ReadMinisignSecretKey(c.Text, c.Password, key), c.Expected);
   }
 }
 

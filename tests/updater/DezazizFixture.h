@@ -27,10 +27,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The text of a file once it has some, waiting up to five seconds for it.
+// The text of a file once it has some, waiting up to 30 seconds for it.
 inline std::string AwaitFileText(const std::string& path) {
   std::string text;
-  for (int i = 0; i < 500 && (text = ReadFileText(path)).empty(); ++i)
+  for (int i = 0; i < 3000 && (text = ReadFileText(path)).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return text;
 }
@@ -54,7 +54,8 @@ protected:
   }
 
   TProcessResult Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{FStaging + "dezaziz.exe"};
+    std::vector<std::string> argv = FLauncher;
+    argv.push_back(FStaging + "dezaziz.exe");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return SpawnChild(argv, -1, FApp);
   }
@@ -116,6 +117,7 @@ protected:
   }
 
   TIsolatedEnvironment FEnvironment;
+  std::vector<std::string> FLauncher;  // words the updater is started through (setpriv, say)
   std::string FApp;      // the application's folder: the updater's current directory
   std::string FStaging;  // with its trailing '/'
   std::string FDocs;

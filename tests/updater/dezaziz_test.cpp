@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -178,6 +179,49 @@ TEST_F(DezazizTest, AListEntryThatCannotBeAppliedEndsTheApply) {
   for (const auto& c : cases) EXPECT_EQ(ApplyLogged({c.Component}), c.Messages) << c.Component;
 }
 
+TEST_F(DezazizTest, ComponentListsNestAtMostSixteenDeepAndNameAtMostTenThousandEntries) {
+  Stage("x.txt_NEW", "x");
+  const struct {
+    const char* Name;
+    int Lists;  // list1.inf ... listN.inf, each naming the next `Times` times
+    int Times;
+    std::string Last;     // what the last list names
+    std::string Refusal;  // "" when applied
+  } cases[] = {
+      {"sixteen nested lists", 16, 1, "x.txt_NEW", ""},
+      {"seventeen nested lists", 17, 1, "x.txt_NEW",
+       "Upd component lists nested deeper than 16 : list17.inf"},
+      {"twenty thousand nested lists", 20000, 1, "x.txt_NEW",
+       "Upd component lists nested deeper than 16 : list17.inf"},
+      {"forty-one lists each naming the next twice", 41, 2, "x.txt_NEW",
+       "Upd component lists nested deeper than 16 : list17.inf"},
+      // 2 + 4 + ... + 2^14 entries, none deeper than 14; the last ones name nothing staged.
+      {"fourteen lists each naming the next twice", 14, 2, "absent.txt_NEW",
+       "Upd component lists name more than 10000 entries"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int i = 1; i <= c.Lists; ++i) {
+      const std::string next = i < c.Lists ? "list" + std::to_string(i + 1) + ".inf" : c.Last;
+      std::string text = "[FILES]\nCOUNT=" + std::to_string(c.Times) + "\n";
+      for (int k = 1; k <= c.Times; ++k)
+        text += "FILE" + std::to_string(k) + "=" + next + "\nTARGET" + std::to_string(k) + "={APP}\n";
+      Stage("list" + std::to_string(i) + ".inf", text);
+    }
+    fs::remove(FApp + "/x.txt");
+    fs::remove(Log());
+    EXPECT_EQ(Run(ApplyArguments({"list1.inf"}, "X")), 0);
+    EXPECT_EQ(FileExists(FApp + "/x.txt"), c.Refusal.empty());
+    const std::string log = ReadFileText(Log());
+    if (!c.Refusal.empty()) {
+      EXPECT_NE(log.find(c.Refusal), std::string::npos) << log.substr(0, 2000);
+      EXPECT_NE(log.find("Upd failed to apply list1.inf, rolling back"), std::string::npos);
+      EXPECT_NE(log.find("Upd update rolled back"), std::string::npos);
+    }
+    for (int i = 1; i <= c.Lists; ++i) fs::remove(FStaging + "list" + std::to_string(i) + ".inf");
+  }
+}
+
 TEST_F(DezazizTest, ACabinetIsExtractedIntoTheApplicationsFolder) {
   const std::string source = fs::canonical(test::TestRoot()).string() + "/cab";
   test::WriteTree(source, {{"a.txt", "alpha"}, {"sub/b.txt", test::SampleData(20000, 3)}},
@@ -223,6 +267,45 @@ TEST_F(DezazizTest, AnLZFileFromTheStagingFolderReplacesARunnableProgram) {
             (std::vector<std::string>{"Upd lzexpand prog.ex_ " + FApp + "/",
                                       "Upd lzexpand dest. filename prog.exe",
                                       "Upd lzexpand plain.dat " + FApp + "/"}));
+}
+
+TEST_F(DezazizTest, ADamagedLZComponentOrOneOfTheUpdatersOwnNamesFailsTheApply) {
+  const std::string packed = PackSzdd(test::SampleData(100000, 5), 't');
+  // A cabinet holding a file of the journal's name, for a list that targets the staging folder.
+  const std::string source = fs::canonical(test::TestRoot()).string() + "/cab";
+  test::WriteTree(source, {{"dezaziz.journal", "dezaziz journal 1\n"}}, 0);
+  ASSERT_TRUE(test::MakeCabinet(FStaging + "j.cab", source, {"dezaziz.journal"}, true));
+  const struct {
+    std::string Component;
+    std::string Data;  // staged as it is
+    std::string Refusal;
+  } cases[] = {
+      {"b.da_", packed.substr(0, packed.size() / 2), "Upd lzexpand failed : b.da_"},
+      // Expanded beside the journal, it would have taken the journal's place.
+      {"dezaziz.journa_",
+       PackSzdd("dezaziz journal 1\ncreated " + FApp + "/a.txt\n", 'l'),
+       "Upd refused component : dezaziz.journa_"},
+      {"dezaziz.journal_NEW", "dezaziz journal 1\n", "Upd refused component : dezaziz.journal_NEW"},
+      {"DEZAZIZ.EXE", "#!/bin/sh\ntouch ran\n", "Upd refused component : DEZAZIZ.EXE"},
+      {"to-staging.inf", "[FILES]\nCOUNT=1\nFILE1=j.cab\nTARGET1=" + FStaging + "\n",
+       "Upd refused component : " + FStaging + "dezaziz.journal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Component);
+    WriteFileText(FApp + "/a.txt", "old a");
+    Stage("a.txt_NEW", "new a");
+    Stage(c.Component, c.Data, 0755);
+    const std::vector<std::string> messages = ApplyLogged({"a.txt_NEW", c.Component});
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.Refusal), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Upd failed to apply " + c.Component + ", rolling back"),
+              messages.end());
+    EXPECT_EQ(messages.back(), "Upd update rolled back");
+    EXPECT_EQ(test::Listing(FApp), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "old a");
+    EXPECT_FALSE(FileExists(Journal()));
+    fs::remove(FStaging + c.Component);
+  }
 }
 
 TEST_F(DezazizTest, AProgramToRunRunsInTheApplicationsFolderAndGoes) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,7 +68,21 @@ protected:
     for (pid_t pid : FStarted)
       if (Alive(pid)) kill(pid, SIGKILL);
   }
-  std::vector<pid_t> FStarted;  // restarted programs still to end
+  // hold.exe: a program component that keeps the apply in the middle, its journal open, until
+  // the test writes "go"; HeldBy() is its pid once it runs.
+  void StageHold() {
+    Stage("hold.exe",
+          "#!/bin/sh\necho $$ > holding.tmp\nmv holding.tmp holding\n"
+          "while [ ! -e go ]; do sleep 0.05; done\n",
+          0755);
+  }
+  pid_t HeldBy() {
+    const pid_t pid = StartedPid("holding");
+    if (pid > 0) FStarted.push_back(pid);
+    return pid;
+  }
+
+  std::vector<pid_t> FStarted;  // started programs still to end
 };
 
 // 50 files: 30 suffixed copies through a component list, 20 in a cabinet, 6 of them new ones
@@ -116,13 +131,31 @@ protected:
   std::vector<std::string> Arguments() const {
     return ApplyArguments({"files.inf", "more.cab"}, "X");
   }
-  // Starts the apply and waits for the journal to appear; false when it never does.
-  bool StartApply(TProcessResult& started) {
+  // The lines of the journal of a whole apply before it is marked finished: its first line,
+  // then one per file and one per folder the apply makes.
+  size_t JournalLines() const {
+    size_t lines = 1;
+    for (const auto& [name, data] : FNew) lines += data != "/" || FOld.count(name) == 0;
+    return lines;
+  }
+  // Starts the apply and waits until its journal has `lines` lines, so that what the apply has
+  // done, not the time it took, chooses the moment; false when that never comes.
+  bool StartApply(TProcessResult& started, size_t lines) {
     started = Start(Arguments());
-    const auto deadline = TClock::now() + std::chrono::seconds(10);
-    while (started.Started && !FileExists(Journal()) && TClock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return started.Started && FileExists(Journal());
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
+    const auto written = [this] {
+      const std::string text = ReadFileText(Journal());
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+    while (started.Started && written() < lines && !Ended(started.Pid) && TClock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return started.Started && written() >= lines;
+  }
+  // The child has ended; it is left for CollectChild.
+  static bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
   }
 
   std::string FWork = fs::canonical(test::TestRoot()).string() + "/work/";
@@ -131,13 +164,10 @@ protected:
 
 TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTheOld) {
   Prepare();
-  TProcessResult started;
-  ASSERT_TRUE(StartApply(started));
-  const auto begin = TClock::now();
+  TProcessResult started = Start(Arguments());
+  ASSERT_TRUE(started.Started);
   int exitCode = -1;
   ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
-  const auto window =
-      std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - begin).count();
   EXPECT_EQ(ReadTree(FApp), FNew);
   EXPECT_EQ(Recover(FStaging), 0);  // a finished update is never rolled back
   EXPECT_EQ(ReadTree(FApp), FNew);
@@ -149,9 +179,11 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Prepare();
-    ASSERT_TRUE(StartApply(started));
-    std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, window)(random)));
+    // Killed once the apply has announced its k-th step, anywhere from its first file to its
+    // last, however fast or slow the machine is.
+    const size_t lines = std::uniform_int_distribution<size_t>(2, JournalLines())(random);
+    SCOPED_TRACE("after journal line " + std::to_string(lines));
+    ASSERT_TRUE(StartApply(started, lines));
     kill(started.Pid, SIGKILL);
     ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
 
@@ -169,13 +201,15 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
     const bool unfinished =
         FileExists(Journal()) && journal.find("\nfinished\n") == std::string::npos;
     interrupted += unfinished;
-    // Both ways back: the same command line again, or --recover.
-    if (round % 2 == 0)
+    // Both ways on: --recover brings back the old version, and the same command line again
+    // settles the interrupted apply and then applies the whole update.
+    const bool again = round % 2 == 0;
+    if (again)
       Run(Arguments());
     else
       EXPECT_EQ(Recover(FStaging), 0);
     EXPECT_FALSE(FileExists(Journal()));
-    EXPECT_EQ(ReadTree(FApp), unfinished ? FOld : FNew);
+    EXPECT_EQ(ReadTree(FApp), unfinished && !again ? FOld : FNew);
   }
   // Most kills must land inside the apply, or the rounds prove nothing.
   EXPECT_GE(interrupted, 10);
@@ -218,6 +252,7 @@ TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestarts
     after.erase("ran.txt");
     EXPECT_EQ(after, before);
     EXPECT_FALSE(FileExists(Journal()));
+    EXPECT_TRUE(FileExists(FStaging + "c.cab"));  // still staged, for the apply to be made again
     const std::vector<std::string> messages = ComponentMessages();
     const auto failed = std::find(messages.begin(), messages.end(),
                                   "Upd failed to apply list.inf, rolling back");
@@ -282,14 +317,108 @@ TEST_F(RollbackTest, TheStartCheckBringsBackTheOldVersionWhenTheNewOneDies) {
   }
 }
 
-TEST_F(RollbackTest, ANextStartRollsBackOnlyAnApplyThatDidNotFinish) {
+TEST_F(RollbackTest, AStartCheckCutShortKeepsTheNewVersion) {
+  const std::string newVersion = "#!/bin/sh\necho $$ > new.pid\nexec sleep 60\n";
+  for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(FApp);
+    fs::create_directories(FApp);
+    fs::remove(Log());
+    WriteScript(FApp + "/prog", "echo $$ > old.pid\nexec sleep 60\n");
+    Stage("prog_NEW", newVersion, 0755);
+    SetHandoff("STARTCHECK=120\n");
+    const TProcessResult updater = Start(ApplyArguments({"prog_NEW"}, "L", FApp + "/prog"));
+    ASSERT_TRUE(updater.Started);
+    const pid_t program = StartedPid("new.pid");  // the check is under way
+    ASSERT_TRUE(Alive(program));
+    FStarted.push_back(program);
+    kill(updater.Pid, signal);  // a log-out, or worse
+    int exitCode = -1;
+    ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+
+    EXPECT_EQ(ReadFileText(FApp + "/prog"), newVersion);
+    if (signal != SIGKILL) {
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_FALSE(FileExists(Journal()));
+      EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
+      const std::vector<std::string> messages = ComponentMessages();
+      EXPECT_NE(std::find(messages.begin(), messages.end(),
+                          "UPD start check interrupted by signal " + std::to_string(signal) +
+                              ", the update is kept"),
+                messages.end());
+    }
+    // The next release's handoff finds nothing to undo, or an apply that was complete.
+    Stage("b.txt_NEW", "b");
+    Apply({"b.txt_NEW"});
+    EXPECT_EQ(ReadFileText(FApp + "/prog"), newVersion);
+    EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "b");
+    EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
+    EXPECT_FALSE(FileExists(FApp + "/old.pid"));
+    EXPECT_FALSE(FileExists(Journal()));
+  }
+}
+
+// A journal whose replaced file is gone with its backup: nothing can bring the old one back.
+class UnsettledJournalTest : public RollbackTest {
+protected:
+  void SetUp() override {
+    RollbackTest::SetUp();
+    WriteFileText(FApp + "/a.txt", "mixed");
+    FUnsettled = "dezaziz journal 1\nreplaced 1 " + FApp + "/a.txt\n";
+    WriteFileText(Journal(), FUnsettled);
+    Stage("a.txt_NEW", "new a");
+    Stage("b.txt_NEW", "new b");
+  }
+  std::string FUnsettled;
+};
+
+TEST_F(UnsettledJournalTest, ItIsSaidAndACompleteApplyTakesOver) {
+  Apply({"a.txt_NEW", "b.txt_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
+  EXPECT_FALSE(FileExists(Journal()));
+  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+  const std::vector<std::string> messages = ComponentMessages();
+  for (const std::string& said :
+       {"Upd rollback incomplete, journal kept : " + Journal(),
+        std::string("Upd an earlier update could not be settled; this one takes over from it "
+                    "once applied whole"),
+        "Upd the complete update took over from " + FStaging + "dezaziz.journal-unsettled"})
+    EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end()) << said;
+}
+
+TEST_F(UnsettledJournalTest, AnApplyThatDoesNotCompleteLeavesItAsItWas) {
+  // One that fails, and one killed half-way and recovered.
+  Apply({"a.txt_NEW", "../b.txt_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
+  EXPECT_EQ(ReadFileText(Journal()), FUnsettled);
+  EXPECT_EQ(Recover(FStaging), 1);
+
+  StageHold();
+  const TProcessResult updater = Start(ApplyArguments({"a.txt_NEW", "hold.exe"}));
+  ASSERT_TRUE(updater.Started);
+  const pid_t hold = HeldBy();
+  ASSERT_GT(hold, 0);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  kill(updater.Pid, SIGKILL);
+  kill(hold, SIGKILL);
+  int exitCode = -1;
+  ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+
+  EXPECT_EQ(Recover(FStaging), 1);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
+  EXPECT_EQ(ReadFileText(Journal()), FUnsettled);
+  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+}
+
+TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
   const struct {
     const char* Name;
     std::string End;
-    std::string Expected;
+    std::string Settled;
   } cases[] = {
-      {"unfinished", "", "old"},
-      {"finished, its backups left", "finished\n", "new"},
+      {"unfinished", "", "Upd rollback restored " + FApp + "/a.txt"},
+      {"finished, its backups left", "finished\n", "Upd finished update settled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -303,10 +432,63 @@ TEST_F(RollbackTest, ANextStartRollsBackOnlyAnApplyThatDidNotFinish) {
                                  FApp + "/a.txt\n" + c.End);
     Stage("a.txt_NEW", "newer");
 
-    Apply({"a.txt_NEW"});  // not applied: the interrupted update is settled instead
-    EXPECT_EQ(ReadTree(FApp), (TTree{{"a.txt", c.Expected}}));
+    fs::remove(Log());
+    Apply({"a.txt_NEW"});
+    EXPECT_EQ(ReadTree(FApp), (TTree{{"a.txt", "newer"}}));
     EXPECT_FALSE(FileExists(Journal()));
+    // Settled first, then applied in the same run.
+    const std::vector<std::string> messages = ComponentMessages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 2),
+              (std::vector<std::string>{"Upd interrupted update found : " + Journal(),
+                                        c.Settled}));
   }
+}
+
+TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
+  WriteFileText(FApp + "/a.txt", "old a");
+  WriteFileText(FApp + "/b.txt", "old b");
+  Stage("a.txt_NEW", "new a");
+  Stage("b.txt_NEW", "new b");
+  // The first apply stays in the middle, its journal open, until the test says "go".
+  StageHold();
+  const TProcessResult first = Start(ApplyArguments({"a.txt_NEW", "hold.exe"}));
+  ASSERT_TRUE(first.Started);
+  ASSERT_GT(HeldBy(), 0);
+  // Other programs see the staging folder locked.
+  EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 1);
+
+  const TProcessResult second = Start(ApplyArguments({"b.txt_NEW"}));
+  ASSERT_TRUE(second.Started);
+  const std::string waiting = "Upd waiting for the update running in " + FStaging;
+  for (int i = 0; i < 3000 && ReadFileText(Log()).find(waiting) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(ReadFileText(Log()).find(waiting), std::string::npos);
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");  // the first one's file is left alone
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "old b");
+
+  WriteFileText(FApp + "/go", "");
+  int exitCode = -1;
+  ASSERT_TRUE(CollectChild(first.Pid, 60000, exitCode));
+  ASSERT_TRUE(CollectChild(second.Pid, 60000, exitCode));
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
+  EXPECT_FALSE(FileExists(Journal()));
+  EXPECT_EQ(ReadFileText(Log()).find("interrupted update found"), std::string::npos);
+  EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 0);
+}
+
+TEST_F(RollbackTest, RecoverFindsTheOldFileWhereASwapLeftIt) {
+  // Killed between swapping the new file in and renaming the old one to its backup name.
+  WriteFileText(FApp + "/prog.dezaziz-new", "old");
+  struct stat old {};
+  ASSERT_EQ(stat((FApp + "/prog.dezaziz-new").c_str(), &old), 0);
+  WriteFileText(FApp + "/prog", "new");
+  WriteFileText(Journal(), "dezaziz journal 1\nreplaced " + std::to_string(old.st_ino) + " " +
+                               FApp + "/prog\n");
+  EXPECT_EQ(Recover(FStaging), 0);
+  EXPECT_EQ(ReadTree(FApp), (TTree{{"prog", "old"}}));
+  EXPECT_FALSE(FileExists(Journal()));
 }
 
 TEST_F(RollbackTest, RecoverRefusesWhatAJournalMayNotTouch) {
@@ -379,14 +561,20 @@ TEST_F(RollbackTest, ACommittedApplyRemovesTheFilesStagedForIt) {
     const std::vector<std::string> staged = {"a.txt_NEW", "b.txt_NEW", "list.inf", "bad.txt_NEW"};
     for (const std::string& name : staged) Stage(name, name);
     Stage("list.inf", "[FILES]\nCOUNT=1\nFILE1=b.txt_NEW\nTARGET1={APP}\n");
-    std::vector<std::string> components = {"a.txt_NEW", "list.inf"};
+    // mscompress garbles inputs of a few bytes: the text is long enough to come back whole.
+    const std::string expanded = "c, expanded from its LZ component";
+    Stage("c.txt", expanded);
+    ASSERT_TRUE(test::MakeSzdd(FStaging + "c.txt", FStaging + "c.tx_", 't'));
+    fs::remove(FStaging + "c.txt");
+    std::vector<std::string> components = {"a.txt_NEW", "list.inf", "c.tx_"};
     if (rolledBack) components.push_back("bad.txt_NEW");
 
     Run(ApplyArguments(components));
 
     EXPECT_EQ(ReadFileText(FApp + "/a.txt"), rolledBack ? "" : "a.txt_NEW");
+    EXPECT_EQ(ReadFileText(FApp + "/c.txt"), rolledBack ? "" : expanded);
     EXPECT_TRUE(FileExists(FStaging + "dezaziz.exe"));
-    for (const std::string& name : {"a.txt_NEW", "b.txt_NEW", "list.inf"})
+    for (const std::string& name : {"a.txt_NEW", "b.txt_NEW", "list.inf", "c.tx_"})
       EXPECT_EQ(FileExists(FStaging + name), rolledBack) << name;
     EXPECT_TRUE(FileExists(FStaging + "bad.txt_NEW"));  // never applied
   }

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/StringList.h"
+#include "update/log/LogMask.h"
+#include "update/transfer/TransferCheck.h"
+#include "update/trust/Sha256Text.h"
 
 namespace vyn {
 
@@ -51,9 +56,11 @@ std::string EULAAddress(TVudIvazoz& engine, const std::string& controlFile,
 
 }  // namespace
 
-std::optional<std::string> DownloadStream(TVudIvazoz& engine, const std::string& url) {
+std::optional<std::string> DownloadStream(TVudIvazoz& engine, const std::string& url,
+                                          const TTransferCheck& check) {
   const std::string folder = engine.WinTempDir();
-  if (!engine.URLGetFile(engine.HintConnect(), url, folder, false)) return std::nullopt;
+  if (!engine.URLGetFileChecked(engine.HintConnect(), url, folder, false, check))
+    return std::nullopt;
   const std::string name = engine.URLtoFile(url);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   const std::string path = folder + name;
@@ -62,35 +69,56 @@ std::optional<std::string> DownloadStream(TVudIvazoz& engine, const std::string&
   return bytes;
 }
 
-std::optional<std::vector<std::string>> DownloadTextFile(TVudIvazoz& engine,
-                                                         const std::string& url) {
-  const std::optional<std::string> bytes = DownloadStream(engine, url);
-  if (!bytes) return std::nullopt;
-  return LoadStringList(*bytes);
+std::optional<std::string> TVudIvazoz::FetchText(const std::string& section,
+                                                 const std::string& address) {
+  // Nothing more of a refused release is fetched, nor shown.
+  if (FReleaseRefused) return std::nullopt;
+  const TIniFile ini(FControlFileName);
+  const std::string sha256 = ini.ReadString(section, "sha256", "");
+  const int size = ini.ReadInteger(section, "size", 0);
+  const bool bound = IsSha256Text(sha256) && size > 0;
+  std::optional<std::string> text;
+  // With a key the text is the signed one or none at all; without, what is given still binds.
+  if (bound || PublicKey.empty()) {
+    const TTransferCheck check{size > 0 ? std::min<int64_t>(size, KMaxTextSize) : KMaxTextSize,
+                               sha256};
+    text = DownloadStream(*this, address, check);
+    if (text && size > 0 && static_cast<int64_t>(text->size()) != size) text.reset();
+  }
+  if (!text && !PublicKey.empty()) {
+    // A licence that is not the one signed must not be shown, nor the update go on without it.
+    RefuseForTrust(990, MaskUrlPassword(address));
+    FReleaseRefused = true;
+  }
+  return text;
 }
 
 std::optional<std::vector<std::string>> TVudIvazoz::GetWhatsNew() {
   const std::string address = WhatsNewAddress(*this, FControlFileName, LanguageID);
   if (address.empty()) return std::nullopt;
-  return DownloadTextFile(*this, address);
+  const auto text = FetchText("whatsnew" + LanguageID, address);
+  if (!text) return std::nullopt;
+  return LoadStringList(*text);
 }
 
 std::optional<std::string> TVudIvazoz::GetWhatsNewStream() {
   const std::string address = WhatsNewAddress(*this, FControlFileName, LanguageID);
   if (address.empty()) return std::nullopt;
-  return DownloadStream(*this, address);
+  return FetchText("whatsnew" + LanguageID, address);
 }
 
 std::optional<std::vector<std::string>> TVudIvazoz::GetEULA() {
   const std::string address = EULAAddress(*this, FControlFileName, LanguageID);
   if (address.empty()) return std::nullopt;
-  return DownloadTextFile(*this, address);
+  const auto text = FetchText("eula" + LanguageID, address);
+  if (!text) return std::nullopt;
+  return LoadStringList(*text);
 }
 
 std::optional<std::string> TVudIvazoz::GetEULAStream() {
   const std::string address = EULAAddress(*this, FControlFileName, LanguageID);
   if (address.empty()) return std::nullopt;
-  return DownloadStream(*this, address);
+  return FetchText("eula" + LanguageID, address);
 }
 
 }  // namespace vyn

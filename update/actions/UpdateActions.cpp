@@ -6,7 +6,8 @@
 namespace vyn {
 
 int TVudIvazoz::UpdateActions() {
-  if (FCancelled) return -1;
+  // A refused signed release runs nothing: its actions belong to files that are not there.
+  if (FCancelled || FReleaseRefused) return -1;
 
   if (PostUpdateInfo.Enabled) {
     bool allowPost = true;

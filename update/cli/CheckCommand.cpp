@@ -29,6 +29,11 @@ int Check(TVudIvazoz& engine) {
     return KExitError;
   }
   result = engine.GetControlFile();
+  // A signed control file older than the program is no error: nothing newer.
+  if (result == wrNoNewVersion) {
+    engine.StopConnection();
+    return Finish(result);
+  }
   if (result != wrOK) {
     engine.StopConnection();
     Finish(result);

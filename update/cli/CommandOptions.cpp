@@ -61,6 +61,7 @@ const char* UsageText() {
        vynupdate news ADDRESS [options]
        vynupdate make-patch OLD NEW PATCH
        vynupdate release DIR --base-url URL -o FILE.INF [release options]
+       vynupdate sign FILE --secret-key KEY [--expires DAYS]
        vynupdate verify FILE.INF --public-key KEY
 
 check  fetches the update control file at ADDRESS, checks whether it describes a newer
@@ -90,14 +91,25 @@ release
        TARGET/subfolder. A symbolic link or any other entry that is not a regular file or a
        folder is refused, as are file names an address would have to percent-encode and two
        files of one name. FILE.INF and FILE.INF.minisig are never listed, even inside DIR;
-       FILE.INF is replaced whole or not at all. Sign it with "minisign -Sm FILE.INF".
-       Exit status: 0 written, 2 error.
+       FILE.INF is replaced whole or not at all. --whatsnew and --eula add the texts with
+       their size and sha256; --sign signs FILE.INF as sign does (else sign it afterwards,
+       with sign or "minisign -Sm FILE.INF"). Exit status: 0 written, 2 error.
+sign   for publishers: writes FILE.minisig with the minisign secret key KEY (made by
+       "minisign -G"; the password of an encrypted key is asked on the terminal, or read
+       from the first line of standard input). minisign -V accepts it. Its trusted comment
+       carries the time (timestamp:), FILE's name (file:, which the engine holds to the
+       name of the control file it fetched) and with --expires the end of its validity
+       (expires:). Exit status: 0 signed, 2 error (bad options, a key or file that cannot be
+       read, a wrong password).
 verify for publishers and support: checks FILE.INF against FILE.INF.minisig the way the
-       engine does (key id, signature, trusted comment and its timestamp) and prints the
-       trusted comment and the result. Exit status: 0 valid, 1 invalid (or no readable signature), 2 bad options
-       or key.
+       engine does (key id, signature, and a trusted comment with a timestamp at most a day
+       ahead, FILE.INF's own name as its file, and no expiry passed) and prints the trusted
+       comment and the result. Exit status: 0 valid, 1 invalid (or no readable signature),
+       2 bad options or key.
 
-Every step is reported on standard error as "[number] text (status, error)".
+Every step is reported on standard error as "[number] text (status, error)". Without
+--public-key an update whose control file, texts or files do not all come over HTTPS with
+a verified certificate is still taken, and message 987 says so.
 
 Transport:
   --type http|ftp|file     how to fetch ADDRESS (default: ftp for ftp:// addresses, file for
@@ -116,6 +128,8 @@ Transport:
                            given, a 401 answer is an error; no prompt is ever shown here)
   --no-cert-check          accept any server certificate
   --timeout MS             connect and receive time-out in milliseconds
+  --max-time SECONDS       the longest one transfer may take, however steadily it goes
+                           (default: no limit)
 
 Control file:
   --signature TEXT         expected signature (default VudIvazoz)
@@ -128,11 +142,16 @@ Control file:
                            whether a missing local file counts as outdated (default
                            update-only)
   --crc32                  checksums in the control file are CRC-32 style, not byte sums
-  --public-key KEY|FILE    a minisign public key (its Base64 line, or its .pub file): the
-                           control file must carry a valid signature at its address +
-                           ".minisig" and every file a matching sha256, and a control file
-                           signed before the last one accepted is refused (check, run, news,
-                           verify)
+  --public-key KEY|FILE    minisign public keys: a Base64 line (several separated by
+                           commas), or a .pub file (or a file of several keys); may be
+                           given again. A signature by any of them is taken, so a new key
+                           can follow an old one. The control file must carry a valid
+                           signature at its address + ".minisig" (before any query), name
+                           the control file (file:), be neither expired nor more than a day
+                           ahead of the clock, and not older than the last one accepted for
+                           that key and name; its texts and files must match their sha256
+                           and size, and a release is placed only when all of its files are
+                           there and whole (check, run, news, verify)
 
 Run (run and news):
   --yes                    answer Yes, OK and accept to every question and dialog
@@ -168,6 +187,11 @@ Release:
   --target DIR             the installed folder the files go to (default {APP})
   --checksum crc32|sum     newchecksum as the engine computes it with --crc32, or its byte sum
                            (default sum)
+  --whatsnew FILE          the what's-new text, fetched from URL/NAME (NAME: FILE's name;
+                           put it there); [whatsnew] gets its address, size and sha256
+  --eula FILE              the licence text likewise, in [eula]
+  --sign KEY               sign FILE.INF with the minisign secret key KEY, as sign does
+  --expires DAYS           with --sign (and for sign): the signature ends after DAYS days
 
 Other:
   --log FILE               also append every message to FILE (relative to the current
@@ -186,8 +210,8 @@ Examples:
   vynupdate run https://updates.example.com/files/vynWebBrowser.INF --app-dir ~/vyn \
       --extract-cab --yes
   vynupdate release dist/1.1 --base-url https://updates.example.com/files/1.1 \
-      --app vynWebBrowser_NEW --appcomps vynWebBrowser_NEW -o dist/vynWebBrowser.INF
-  minisign -Sm dist/vynWebBrowser.INF
+      --app vynWebBrowser_NEW --appcomps vynWebBrowser_NEW -o dist/vynWebBrowser.INF \
+      --sign ~/.minisign/minisign.key --expires 90
   vynupdate verify dist/vynWebBrowser.INF --public-key minisign.pub
 )USAGE";
 }
@@ -196,6 +220,7 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
   std::vector<std::string> positional;
   std::string releaseOption;  // the first option only release takes
   bool publicKeyGiven = false;
+  bool expiresGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
@@ -284,6 +309,10 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
     } else if (arg == "--timeout") {
       if (!value(text)) return false;
       if (!ParseInt(text, 0, 2147483647, o.TimeoutMs)) return error = "bad --timeout " + text, false;
+    } else if (arg == "--max-time") {
+      if (!value(text)) return false;
+      if (!ParseInt(text, 0, 2147483647, o.MaxTimeSeconds))
+        return error = "bad --max-time " + text, false;
     } else if (arg == "--yes") {
       o.Answers = TAnswerMode::amYes;
     } else if (arg == "--no") {
@@ -323,8 +352,23 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
       if (!ParseInt(text, 0, 86400, o.StartCheck)) return error = "bad --start-check " + text, false;
     } else if (arg == "--public-key") {
       if (!value(text)) return false;
-      if (!ReadPublicKeyOption(text, o.PublicKey, error)) return false;
+      std::string keys;
+      if (!ReadPublicKeyOption(text, keys, error)) return false;
+      o.PublicKey += (o.PublicKey.empty() ? "" : "\n") + keys;
       publicKeyGiven = true;
+    } else if (arg == "--secret-key") {
+      if (!value(o.SecretKey)) return false;
+      if (o.SecretKey.empty()) return error = "empty --secret-key", false;
+    } else if (arg == "--expires") {
+      if (!value(text)) return false;
+      if (!ParseInt(text, 1, 36500, o.ExpiresDays))
+        return error = "bad --expires " + text + " (days, 1 to 36500)", false;
+      expiresGiven = true;
+    } else if (arg == "--whatsnew" || arg == "--eula" || arg == "--sign") {
+      if (!value(text)) return false;
+      if (text.empty()) return error = "empty " + arg, false;
+      if (releaseOption.empty()) releaseOption = arg;
+      (arg == "--whatsnew" ? o.WhatsNew : arg == "--eula" ? o.Eula : o.SignKey) = text;
     } else if (arg == "--base-url" || arg == "--date" || arg == "--app" || arg == "--appcomps" ||
                arg == "--target" || arg == "--checksum" || arg == "-o" || arg == "--output") {
       if (!value(text)) return false;
@@ -362,16 +406,30 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
   static const std::map<std::string, TCommand> commands = {
       {"check", TCommand::cmCheck}, {"run", TCommand::cmRun}, {"news", TCommand::cmNews},
       {"make-patch", TCommand::cmMakePatch}, {"release", TCommand::cmRelease},
-      {"verify", TCommand::cmVerify}};
+      {"verify", TCommand::cmVerify}, {"sign", TCommand::cmSign}};
   if (positional.empty())
-    return error = "missing command (check, run, news, make-patch, release or verify)", false;
+    return error = "missing command (check, run, news, make-patch, release, verify or sign)", false;
   const auto command = commands.find(positional[0]);
   if (command == commands.end()) return error = "unknown command " + positional[0], false;
   o.Command = command->second;
   if (o.Command != TCommand::cmRelease && !releaseOption.empty())
     return error = "option " + releaseOption + " is for release", false;
-  if ((o.Command == TCommand::cmRelease || o.Command == TCommand::cmMakePatch) && publicKeyGiven)
+  if ((o.Command == TCommand::cmRelease || o.Command == TCommand::cmMakePatch ||
+       o.Command == TCommand::cmSign) &&
+      publicKeyGiven)
     return error = "--public-key is for check, run, news and verify", false;
+  if (o.Command != TCommand::cmSign && !o.SecretKey.empty())
+    return error = "--secret-key is for sign (release takes --sign KEY)", false;
+  if (expiresGiven && o.Command != TCommand::cmSign &&
+      !(o.Command == TCommand::cmRelease && !o.SignKey.empty()))
+    return error = "--expires is for sign and for release with --sign", false;
+  if (o.Command == TCommand::cmSign) {
+    if (positional.size() != 2) return error = "sign needs exactly one FILE", false;
+    o.SignedFile = positional[1];
+    if (o.SignedFile.empty()) return error = "empty FILE", false;
+    if (o.SecretKey.empty()) return error = "sign needs --secret-key KEY", false;
+    return true;
+  }
   if (o.Command == TCommand::cmRelease) {
     if (positional.size() != 2) return error = "release needs exactly one DIR", false;
     o.ReleaseDir = positional[1];
@@ -441,6 +499,7 @@ void ConfigureEngine(const TCommandOptions& o, TVudIvazoz& engine) {
   engine.UseCRC32 = o.Crc32;
   engine.TimeOut = o.TimeoutMs;
   engine.ReceiveTimeOut = o.TimeoutMs;
+  engine.MaxDownloadTime = o.MaxTimeSeconds;
   engine.ForceUpdate = o.Force;
   engine.ExtractCAB = o.ExtractCab;
   engine.ApplyPatch = o.ApplyPatch;

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of vynupdate (check, run, news, make-patch, release, verify) and how it
-// configures an engine.
+// The command line of vynupdate (check, run, news, make-patch, release, verify, sign) and how
+// it configures an engine.
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace vyn::cli {
 
-enum class TCommand { cmCheck, cmRun, cmNews, cmMakePatch, cmRelease, cmVerify };
+enum class TCommand { cmCheck, cmRun, cmNews, cmMakePatch, cmRelease, cmVerify, cmSign };
 // How questions and dialogs of a run are answered.
 enum class TAnswerMode { amAsk, amYes, amNo };
 
@@ -30,9 +30,16 @@ struct TCommandOptions {
   std::string Target = "{APP}";
   bool ChecksumCrc32 = false;
   std::string Output;
-  // verify
+  std::string WhatsNew;  // the what's-new text's file; "" = none
+  std::string Eula;      // the licence text's file; "" = none
+  std::string SignKey;   // --sign: the secret key the control file is signed with; "" = none
+  // sign
+  std::string SecretKey;
+  // sign, and release with --sign: days until the signature expires; 0 = never
+  int ExpiresDays = 0;
+  // verify and sign: the file signed
   std::string SignedFile;
-  // The text of the --public-key key (check, run, news, verify); "" = none.
+  // The keys of every --public-key (check, run, news, verify), one text; "" = none.
   std::string PublicKey;
   TVudIvazozType Type = httpUpdate;
   bool TypeGiven = false;
@@ -59,6 +66,7 @@ struct TCommandOptions {
   bool Crc32 = false;
   std::string LogFile;
   int TimeoutMs = 0;
+  int MaxTimeSeconds = 0;  // each transfer's limit; 0 = none
 
   // run and news
   TAnswerMode Answers = TAnswerMode::amAsk;

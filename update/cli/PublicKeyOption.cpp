@@ -7,8 +7,8 @@ namespace vyn::cli {
 
 namespace {
 
-// A .pub file is two short lines; anything much larger is not one.
-constexpr size_t KMaxKeyFileSize = 4096;
+// A .pub file is two short lines; a file of a few keys for a rotation is not much more.
+constexpr size_t KMaxKeyFileSize = 16384;
 
 bool ReadKeyFile(const std::string& path, std::string& text, std::string& error) {
   if (!ReadSmallFile(path, KMaxKeyFileSize + 1, text, error)) return false;
@@ -19,7 +19,7 @@ bool ReadKeyFile(const std::string& path, std::string& text, std::string& error)
 }  // namespace
 
 bool ReadPublicKeyOption(const std::string& value, std::string& key, std::string& error) {
-  if (ParseMinisignPublicKey(value)) {
+  if (ParseMinisignPublicKeys(value)) {
     key = value;
     return true;
   }
@@ -30,8 +30,8 @@ bool ReadPublicKeyOption(const std::string& value, std::string& key, std::string
             why + ")";
     return false;
   }
-  if (!ParseMinisignPublicKey(text)) {
-    error = "--public-key " + value + " holds no minisign public key";
+  if (!ParseMinisignPublicKeys(text)) {
+    error = "--public-key " + value + " holds no minisign public key, or more than keys";
     return false;
   }
   key = text;

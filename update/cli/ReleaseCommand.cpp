@@ -10,17 +10,35 @@
 #include "update/cli/ReleaseControlFile.h"
 #include "update/cli/ReleaseDate.h"
 #include "update/cli/ReplacingFile.h"
+#include "update/cli/SignFile.h"
 
 namespace vyn::cli {
 
 namespace {
 
-// The control file and its signature, should they lie under DIR, as the listing meets them.
-std::vector<std::string> OwnFiles(const std::string& output) {
+// A path as the listing meets it, should it lie under DIR.
+std::string ListedPath(const std::string& file) {
   namespace fs = std::filesystem;
-  const fs::path path = fs::absolute(output);
-  const std::string own = (fs::weakly_canonical(path.parent_path()) / path.filename()).string();
-  return {own, own + ".minisig"};
+  const fs::path path = fs::absolute(file);
+  return (fs::weakly_canonical(path.parent_path()) / path.filename()).string();
+}
+
+// What the listing leaves out: the control file and its signature, and the texts, which are
+// the release's words, not files to install.
+std::vector<std::string> OwnFiles(const TCommandOptions& options) {
+  const std::string own = ListedPath(options.Output);
+  std::vector<std::string> files = {own, own + ".minisig"};
+  for (const std::string* text : {&options.WhatsNew, &options.Eula})
+    if (!text->empty()) files.push_back(ListedPath(*text));
+  return files;
+}
+
+// A text fetched from the base address under its own name, bound by its size and sha256.
+TReleaseText ReleaseText(const TCommandOptions& options, const std::string& section,
+                         const std::string& file) {
+  const std::string name = std::filesystem::path(file).filename().string();
+  return {section, ReleaseFileAddress(options.BaseUrl, {name, "", name}),
+          ReadReleaseFacts(file, options.ChecksumCrc32)};
 }
 
 const TReleaseFile* FindPath(const TRelease& release, const std::string& path) {
@@ -32,7 +50,7 @@ const TReleaseFile* FindPath(const TRelease& release, const std::string& path) {
 TRelease MakeRelease(const TCommandOptions& options) {
   TRelease release;
   release.Date = options.ReleaseDate.empty() ? TodayReleaseDate() : options.ReleaseDate;
-  release.Files = ListReleaseFiles(options.ReleaseDir, OwnFiles(options.Output));
+  release.Files = ListReleaseFiles(options.ReleaseDir, OwnFiles(options));
   if (release.Files.empty()) throw std::runtime_error(options.ReleaseDir + " holds no file");
   for (const TReleaseFile& file : release.Files)
     release.Addresses.push_back(ReleaseFileAddress(options.BaseUrl, file));
@@ -47,6 +65,9 @@ TRelease MakeRelease(const TCommandOptions& options) {
         ReadReleaseFacts(options.ReleaseDir + "/" + file.Path, options.ChecksumCrc32));
     if (&file == app) release.NewVersion = release.Facts.back().Version;
   }
+  if (!options.WhatsNew.empty())
+    release.Texts.push_back(ReleaseText(options, "whatsnew", options.WhatsNew));
+  if (!options.Eula.empty()) release.Texts.push_back(ReleaseText(options, "eula", options.Eula));
   if (app && release.NewVersion.empty())
     std::fprintf(stderr, "vynupdate: %s carries no version: [update] gets no newversion\n",
                  options.AppName.c_str());
@@ -61,6 +82,11 @@ int ReleaseCommand(const TCommandOptions& options) {
     TReplacingFile out(options.Output);
     out.Write(ReleaseControlText(options, release));
     out.Commit();
+    // A stale signature beside a new control file would only be refused.
+    std::filesystem::remove(options.Output + ".minisig");
+    std::string comment;
+    if (!options.SignKey.empty())
+      comment = SignWithSecretKey(options.Output, options.SignKey, options.ExpiresDays);
     for (size_t i = 0; i < release.Files.size(); ++i) {
       const TReleaseFacts& facts = release.Facts[i];
       std::printf("%s  %d bytes%s%s\n", release.Files[i].Path.c_str(), facts.Size,
@@ -69,6 +95,8 @@ int ReleaseCommand(const TCommandOptions& options) {
     std::printf("%s: %zu files, date %s%s%s\n", options.Output.c_str(), release.Files.size(),
                 release.Date.c_str(), release.NewVersion.empty() ? "" : ", newversion ",
                 release.NewVersion.c_str());
+    if (!comment.empty())
+      std::printf("%s.minisig\ntrusted comment: %s\n", options.Output.c_str(), comment.c_str());
     return KExitDone;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vynupdate: %s\n", e.what());

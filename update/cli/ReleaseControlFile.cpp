@@ -22,6 +22,12 @@ std::string ReleaseControlText(const TCommandOptions& options, const TRelease& r
     Key(text, "appname", options.Target + "/" + RestartedProgram(options.AppName));
     Key(text, "appcomps", options.AppComps);
   }
+  for (const TReleaseText& releaseText : release.Texts) {
+    text += "\n[" + releaseText.Section + "]\n";
+    Key(text, "file", releaseText.Address);
+    Key(text, "size", std::to_string(releaseText.Facts.Size));
+    Key(text, "sha256", releaseText.Facts.Sha256);
+  }
   text += "\n[files]\n";
   Key(text, "count", std::to_string(release.Files.size()));
   for (size_t i = 0; i < release.Files.size(); ++i) {

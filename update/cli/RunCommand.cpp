@@ -13,6 +13,8 @@
 #include "update/cli/CliEngine.h"
 #include "update/cli/Commands.h"
 #include "update/cli/TerminalUserInterface.h"
+#include "update/log/LogFile.h"
+#include "updater/StartRecovery.h"
 
 namespace vyn::cli {
 
@@ -81,6 +83,25 @@ void EnterAppDir(const TCommandOptions& options) {
     throw std::runtime_error("cannot enter --app-dir " + options.AppDir);
 }
 
+// An update interrupted half-way in the staging folder is put back before this run starts.
+void RecoverInterruptedUpdate(TVudIvazoz& engine) {
+  const std::string staging = engine.WinTempDir();
+  switch (RecoverAtStart(staging, LogFilePath())) {
+    case TRecovery::rcRolledBack:
+      std::fprintf(stderr, "vynupdate: an interrupted update in %s was rolled back\n",
+                   staging.c_str());
+      break;
+    case TRecovery::rcIncomplete:
+      std::fprintf(stderr,
+                   "vynupdate: an interrupted update in %s could not be rolled back wholly (see "
+                   "%s); a complete update takes over from it\n",
+                   staging.c_str(), LogFilePath().c_str());
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 int RunCommand(const TCommandOptions& options) {
@@ -93,13 +114,20 @@ int RunCommand(const TCommandOptions& options) {
   // With a utility the engine writes out the patch tool it carries before a patch needs it.
   TVudIvazozUtility utility;
   if (options.ApplyPatch) engine.Utility = &utility;
+  // Run as root, the updater would start the program as root: its own user starts it again.
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) engine.AutoRestart = false;
   // The updater waits for this process: ending it is all the closing there is to do.
-  engine.OnAppDoClose = [](TVudIvazoz&) {
+  engine.OnAppDoClose = [asRoot](TVudIvazoz&) {
     std::fputs("vynupdate: the updater takes over once this program has ended\n", stderr);
+    if (asRoot)
+      std::fputs("vynupdate: run as root, the updater does not start the program again\n",
+                 stderr);
   };
   const bool initPath = options.AppDir.empty();
   try {
     EnterAppDir(options);
+    RecoverInterruptedUpdate(engine);
     if (options.Thread) {
       bool done = false;
       engine.OnThreadUpdateDone = [&done](TVudIvazoz&) { done = true; };

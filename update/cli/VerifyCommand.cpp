@@ -1,10 +1,14 @@
 #include "update/cli/VerifyCommand.h"
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "update/cli/Commands.h"
 #include "update/cli/SmallFile.h"
+#include "update/trust/SignatureAddress.h"
 #include "update/trust/SignatureCheck.h"
+#include "update/trust/TrustedComment.h"
 
 namespace vyn::cli {
 
@@ -13,11 +17,28 @@ namespace {
 // The signature reader refuses anything larger, so there is no need to read more.
 constexpr size_t KMaxSignatureRead = 8192;
 
+// Why the engine refuses a comment whose signature held; "" when it takes it.
+std::string CommentRefusal(const std::string& comment, const std::string& name) {
+  switch (CheckTrustedComment(comment, name, static_cast<long long>(std::time(nullptr)))) {
+    case TCommentCheck::ccValid:
+      return "";
+    case TCommentCheck::ccNoTimestamp:
+      return "The trusted comment carries no timestamp";
+    case TCommentCheck::ccOtherFile:
+      return "The trusted comment names another file than " + name;
+    case TCommentCheck::ccFuture:
+      return "The timestamp is more than a day ahead of this clock";
+    case TCommentCheck::ccExpired:
+      return "The signature has expired";
+  }
+  return "";
+}
+
 }  // namespace
 
 int VerifyCommand(const TCommandOptions& options) {
-  const auto key = ParseMinisignPublicKey(options.PublicKey);
-  if (!key) return KExitError;
+  const auto keys = ParseMinisignPublicKeys(options.PublicKey);
+  if (!keys) return KExitError;
   const std::string signaturePath = options.SignedFile + ".minisig";
   std::string text;
   std::string error;
@@ -26,20 +47,30 @@ int VerifyCommand(const TCommandOptions& options) {
     return KExitNothing;
   }
   const auto signature = ParseMinisignSignature(text);
-  const TSignatureCheck check =
-      signature ? CheckSignature(*key, *signature, options.SignedFile) : TSignatureCheck::scMalformed;
+  if (!signature) {
+    std::printf("%s\n", SignatureCheckText(TSignatureCheck::scMalformed));
+    return KExitNothing;
+  }
+  const TMinisignPublicKey* key = SigningKey(*keys, *signature);
+  if (!key) {
+    std::printf("%s: %s\n", SignatureCheckText(TSignatureCheck::scOtherKey),
+                MinisignKeyIdText(signature->KeyId).c_str());
+    return KExitNothing;
+  }
+  const TSignatureCheck check = CheckSignature(*key, *signature, options.SignedFile);
   if (check != TSignatureCheck::scValid) {
     std::printf("%s\n", SignatureCheckText(check));
     return KExitNothing;
   }
   // The comment is only trustworthy once its own signature held.
   std::printf("trusted comment: %s\n", signature->TrustedComment.c_str());
-  // The engine orders releases by this moment, so it refuses a signature without one.
-  if (!TrustedTimestamp(*signature)) {
-    std::puts("The trusted comment carries no timestamp: the engine refuses it");
+  const std::string refusal =
+      CommentRefusal(signature->TrustedComment, SignedFileName(options.SignedFile));
+  if (!refusal.empty()) {
+    std::printf("%s: the engine refuses it\n", refusal.c_str());
     return KExitNothing;
   }
-  std::printf("%s\n", SignatureCheckText(check));
+  std::printf("%s (key %s)\n", SignatureCheckText(check), MinisignKeyIdText(key->KeyId).c_str());
   return KExitDone;
 }
 

@@ -9,6 +9,7 @@
 #include "update/cli/Commands.h"
 #include "update/cli/MakePatchCommand.h"
 #include "update/cli/ReleaseCommand.h"
+#include "update/cli/SignCommand.h"
 #include "update/cli/VerifyCommand.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
         return ReleaseCommand(options);
       case TCommand::cmVerify:
         return VerifyCommand(options);
+      case TCommand::cmSign:
+        return SignCommand(options);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vynupdate: %s\n", e.what());

@@ -3,6 +3,8 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
+#include "update/log/LogMask.h"
+#include "update/transfer/TransferCheck.h"
 
 namespace vyn {
 
@@ -14,22 +16,36 @@ std::string TVudIvazoz::GetControlFileURL() {
 
 int TVudIvazoz::GetControlFile() {
   FCancelled = false;
+  FTrustRefusal = 0;
+  FReleaseRefused = false;
   int result = wrOK;
   const std::string address = GetControlFileURL();
-  if (address.empty() || !URLGetFile(HintConnect(), address, WinTempDir(), false)) {
+  if (!address.empty() && !TransportAllowed(address)) {
+    FControlFileName.clear();
+    FAppClose = false;
+    return wrBadSignature;
+  }
+  if (address.empty() ||
+      !URLGetFileChecked(HintConnect(), address, WinTempDir(), false, {MaxControlFileSize, ""})) {
+    if (!address.empty() && FTransferFailure == tfTooLarge)
+      RefuseForTrust(986, MaskUrlPassword(address));
     LogStatus(925, "", 2, 0);
     return wrNoControlFile;
   }
   LogStatus(926, "", 3, 0);
   const std::string controlFile = WinTempDir() + URLtoFile(address);
-  // With a key, nothing of a control file is read before its signature holds, and a refused
-  // one is gone before any later step could open it.
-  if (!PublicKey.empty() && !AcceptSignedControlFile(address, controlFile)) {
-    LogStatus(927, "", 11, 4);
+  // Nothing of a control file is read before it is trusted, and a refused one is gone before
+  // any later step could open it.
+  const int verdict = PublicKey.empty() ? AcceptUnsignedControlFile(address, controlFile)
+                                        : AcceptSignedControlFile(address, controlFile);
+  if (verdict != 0) {
     std::remove(controlFile.c_str());
     FControlFileName.clear();
     FAppClose = false;
-    return wrBadSignature;
+    if (verdict != 988) return wrBadSignature;
+    // Signed before this program was released: older than what is installed.
+    LogStatus(930, "", 4, 0);
+    return wrNoNewVersion;
   }
   FControlFileName = controlFile;
 

@@ -1,12 +1,14 @@
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
 #include "update/files/UpdaterCommandLine.h"
+#include "update/files/UpdaterStart.h"
 #include "update/log/Messages.h"
 
 namespace vyn {
@@ -21,22 +23,16 @@ std::string HandoffFileName() {
   return IncludeTrailingSlash(documents) + "WUPDATE.INI";
 }
 
-// The elevator starts the updater in root's home folder with root's environment; env takes it
-// back to the application folder with this user's folder variables, so that it reads the same
-// handoff file, writes the same log and expands the same placeholders. No shell sees a word.
-std::vector<std::string> ElevatedPrefix(const std::string& elevator, const std::string& folder) {
-  std::vector<std::string> argv = {elevator, "/usr/bin/env", "--chdir=" + folder};
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
-    if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
-  return argv;
-}
-
-// The updater could only fail: the user is told why, and the application goes on.
-void RefuseHandoff(TVudIvazoz& engine, const std::string& why) {
-  const std::string reason = CurrentDir() + " cannot be written by this user, and " + why;
-  engine.LogStatus(950, reason, 1, 0);
+// The updater never runs with more rights than this user, so it could only fail: the user is
+// told where the update comes from instead, and the application goes on.
+void RefuseHandoff(TVudIvazoz& engine) {
+  const std::string folder = CurrentDir();
+  const std::string reason =
+      folder + " cannot be written by this user: its updates come from the system's package "
+               "manager, or from an administrator running vynupdate run --app-dir " + folder;
+  engine.LogStatus(950, reason, 1, EACCES);
   engine.UserInterface().MessageBox(FormatMessage(950, reason), "", TMessageKind::mkError,
-                             TMessageButtons::mbOK);
+                                    TMessageButtons::mbOK);
 }
 
 }  // namespace
@@ -49,10 +45,8 @@ void TVudIvazoz::DoRestart() {
   DoProgressCancel(cancel);
   if (cancel) return;
 
-  const TAppFolderRights rights = AppFolderRights();
-  if (!rights.Writable && rights.Elevator.empty()) {
-    RefuseHandoff(*this, std::string(KPkexecProgram) +
-                  ", which would ask for administrator rights, is missing");
+  if (!AppFolderRights().Writable) {
+    RefuseHandoff(*this);
     return;
   }
 
@@ -64,12 +58,6 @@ void TVudIvazoz::DoRestart() {
                                        TMessageButtons::mbYesNo) == TMessageResult::mrYes;
   if (!allow) return;
 
-  const std::string updater = WinTempDir() + "dezaziz.exe";
-  // env would read an updater path holding '=' as one more variable.
-  if (!rights.Writable && updater.find('=') != std::string::npos) {
-    RefuseHandoff(*this, "the updater's path " + updater + " holds '='");
-    return;
-  }
   ExtractUpdater();
   TIniFile handoffFile(HandoffFileName());
   handoffFile.WriteString("CONFIG", "LOGFILENAME", ProcessLogFileName());
@@ -92,11 +80,17 @@ void TVudIvazoz::DoRestart() {
   FAppParam = handoff.AppParam;
   LogStatus(958, commandLine, 0, 0);
 
-  std::vector<std::string> argv;
-  if (!rights.Writable) argv = ElevatedPrefix(rights.Elevator, handoff.CurrentDir);
-  argv.push_back(updater);
-  for (std::string& word : SplitCommandLine(commandLine)) argv.push_back(std::move(word));
-  StartProcess(argv, false);
+  const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine));
+  if (!started.Started) {
+    // Without an updater nothing would apply the components: the application stays.
+    const std::string reason = "the updater cannot be started from " + WinTempDir() + " (" +
+                               std::strerror(started.Error) +
+                               ") nor from a folder of this user's where programs may run";
+    LogStatus(950, reason, 1, started.Error);
+    UserInterface().MessageBox(FormatMessage(950, reason), "", TMessageKind::mkError,
+                               TMessageButtons::mbOK);
+    return;
+  }
   if (OnAppDoClose)
     OnAppDoClose(*this);
   else

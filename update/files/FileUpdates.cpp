@@ -1,4 +1,11 @@
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
 #include "platform/Folders.h"
+#include "platform/PrivateTempDir.h"
+#include "platform/ScratchFolder.h"
 #include "update/files/MoveDownload.h"
 #include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
@@ -30,23 +37,47 @@ private:
   IVudUserInterface& FUi;
   bool FShown;
 };
+
+// A file of a signed release, fetched and verified, waiting until all of them are.
+struct TStagedFile {
+  std::string Name;
+  std::string Folder;
+  TFileDescription Item;
+};
 }  // namespace
 
 int TVudIvazoz::GetFileUpdates() {
-  // With a key, every file is bound to the signed control file by its hash: a release with a
-  // file that is not is refused whole, before anything is asked or fetched.
-  if (!PublicKey.empty()) {
-    bool unbound = false;
+  // With a key a release is all or nothing: every file is bound to the signed control file by
+  // its hash and size, fetched and verified before the first one is placed.
+  const bool signedRelease = !PublicKey.empty();
+  if (signedRelease && !FReleaseRefused) {
     for (int i = 0; i < FFileList.Count(); ++i) {
-      if (IsSha256Text(FFileList.Items(i).Sha256)) continue;
-      LogStatus(946, FFileList.Items(i).URL, 2, 9);
-      unbound = true;
-    }
-    if (unbound) {
-      FAppClose = false;
-      return -1;
+      const TFileDescription& file = FFileList.Items(i);
+      if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
+      LogStatus(946, file.URL, 2, 9);
+      if (!FReleaseRefused) RefuseForTrust(991, file.URL);
+      FReleaseRefused = true;
     }
   }
+  if (FReleaseRefused) {
+    FAppClose = false;
+    return -1;
+  }
+  // Without the system's staging folder a signed release waits in one of its own, not in the
+  // target folders it would otherwise be fetched into.
+  std::optional<TScratchFolder> staging;
+  if (signedRelease && !UseWinTempDir) {
+    const std::string privateDir = PrivateTempDir();
+    if (privateDir.empty()) throw std::runtime_error("Cannot make a private temporary folder");
+    staging.emplace(privateDir);
+  }
+  std::vector<TStagedFile> staged;
+  const auto dispatch = [this](const std::string& name, const std::string& folder,
+                               const TFileDescription& item) {
+    if (!IsApplicationComponent(name))
+      PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
+  };
+
   int result = 0;
   TVudIvazozUpdate mode = UpdateUpdate;
   const int count = FFileList.Count();
@@ -66,13 +97,16 @@ int TVudIvazoz::GetFileUpdates() {
     FFileList.ActiveItem = fileIdx - 1;
     if (OnBeforeFileDownload) OnBeforeFileDownload(*this, fileIdx, item.Description, url);
     if (!item.TargetDir.empty()) ForceDirectories(item.TargetDir);
-    const std::string folder = UseWinTempDir ? WinTempDir() : item.TargetDir;
+    const std::string folder =
+        staging ? staging->Path() : UseWinTempDir ? WinTempDir() : item.TargetDir;
 
     bool ok;
     {
       TProgressShown progress(UserInterface(), FProgressForm);
+      // A signed file is held to its size while it comes, not only by its hash afterwards.
+      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256};
       ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
-           URLGetFileChecked(HintConnect(), url, folder, false, {0, item.Sha256});
+           URLGetFileChecked(HintConnect(), url, folder, false, check);
     }
     // Fetched from an address a handler gave, the file still takes the name it is listed with.
     if (ok && url != item.URL) {
@@ -83,10 +117,38 @@ int TVudIvazoz::GetFileUpdates() {
       result = -1;
       LogStatus(946, url, 2, 9);
       FAppClose = false;
-    } else if (!IsApplicationComponent(name)) {
-      PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
+      if (signedRelease) {
+        RefuseForTrust(991, url);
+        break;
+      }
+    } else if (signedRelease) {
+      staged.push_back({name, folder, item});
+    } else {
+      dispatch(name, folder, item);
     }
     if (mode == wuuPromptOnce) mode = wuuSilent;
+  }
+  if (!signedRelease) return result;
+
+  if (result != 0) {
+    // Not one file of an incomplete release is placed, and none waits for a later run.
+    for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
+    FReleaseRefused = true;
+    return result;
+  }
+  for (const TStagedFile& file : staged) {
+    // Out of its own staging folder, the file goes where an unsigned one is fetched to.
+    std::string folder = file.Folder;
+    if (staging) {
+      folder = file.Item.TargetDir;
+      if (!MoveDownload(file.Folder + file.Name, folder + file.Name)) {
+        result = -1;
+        LogStatus(946, file.Item.URL, 2, 9);
+        FAppClose = false;
+        continue;
+      }
+    }
+    dispatch(file.Name, folder, file.Item);
   }
   return result;
 }

@@ -31,17 +31,16 @@ std::string ReadStoredText(const TRegistry& reg, const std::string& name) {
   return reg.ValueExists(name) ? reg.ReadString(name) : std::string();
 }
 
-constexpr char KSignedTimeValue[] = "LastSignedTime";
-
-// The key that holds the last trusted timestamp, with `reg` set to its hive: the date store's
-// when it is configured, else one of the current user's for the signing key.
+// The key that holds the last trusted timestamps of the signing key `keyId`, one value a
+// control file name, with `reg` set to its hive: under the date store's key when it is
+// configured, else under one of the current user's.
 std::string SignedTimeKey(TRegistry& reg, const TLastURLEntry& entry, const std::string& keyId) {
   if (entry.Key.empty() || entry.Section.empty()) {
     reg.RootKey = THiveRoot::HKEY_CURRENT_USER;
     return "Software\\TVudIvazoz\\SignedControlFiles\\" + keyId;
   }
   reg.RootKey = StoreRoot(entry);
-  return StoreKey(entry);
+  return StoreKey(entry) + "\\SignedControlFiles\\" + keyId;
 }
 
 }  // namespace
@@ -107,12 +106,13 @@ void TVudIvazoz::URLPut(const std::string& url) {
   }
 }
 
-std::optional<long long> TVudIvazoz::LastSignedTimeGet(const std::string& keyId) {
+std::optional<long long> TVudIvazoz::LastSignedTimeGet(const std::string& keyId,
+                                                      const std::string& name) {
   try {
     TRegistry reg;
     const std::string key = SignedTimeKey(reg, LastURLEntry, keyId);
     if (!reg.OpenKeyReadOnly(key)) return 0;
-    const std::string text = ReadStoredText(reg, KSignedTimeValue);
+    const std::string text = ReadStoredText(reg, name);
     if (text.empty()) return 0;
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -123,12 +123,13 @@ std::optional<long long> TVudIvazoz::LastSignedTimeGet(const std::string& keyId)
   }
 }
 
-bool TVudIvazoz::LastSignedTimePut(const std::string& keyId, long long value) {
+bool TVudIvazoz::LastSignedTimePut(const std::string& keyId, const std::string& name,
+                                   long long value) {
   try {
     TRegistry reg;
     const std::string key = SignedTimeKey(reg, LastURLEntry, keyId);
     if (!reg.OpenKey(key, true)) return false;
-    reg.WriteString(KSignedTimeValue, std::to_string(value));
+    reg.WriteString(name, std::to_string(value));
     return true;
   } catch (const ERegistryException&) {
     return false;

@@ -78,6 +78,18 @@ const std::string& MessageText(int id) {
       {977, "Downloading : %s"},
       {978, "Downloading..."},
       {979, "File count out of range : %s"},
+      {980, "Update control file signature not found : %s"},
+      {981, "Update control file signed by an unknown key : %s"},
+      {982, "Update control file older than the last accepted release : %s"},
+      {983, "Update control file expired : %s"},
+      {984, "Update control file signed in the future : %s"},
+      {985, "Update control file signed for another file : %s"},
+      {986, "Update control file too large : %s"},
+      {987, "Update neither signed nor over verified HTTPS : %s"},
+      {988, "Update control file older than this program : %s"},
+      {989, "Download time limit reached : %s"},
+      {990, "Update text refused : %s"},
+      {991, "Signed release incomplete, no file installed : %s"},
   };
   static const std::string empty;
   const auto it = table.find(id);

@@ -246,4 +246,6 @@ long TInternetRequest::Read(char* buffer, size_t size) {
   return static_cast<long>(n);
 }
 
+bool IsTimeoutError(int code) { return code == CURLE_OPERATION_TIMEDOUT; }
+
 }  // namespace vyn

@@ -88,4 +88,7 @@ private:
   std::string FErrorText;
 };
 
+// Whether an ErrorCode (or a TNetError's Code) says the server was too slow or silent.
+bool IsTimeoutError(int code);
+
 }  // namespace vyn

@@ -67,7 +67,8 @@ void TVudIvazoz::RunConnected() {
   if (const auto whatsNew = GetWhatsNewStream()) refusal = ShowWhatsNew(*whatsNew);
   // The licence is fetched even after a refused what's new, but not shown.
   if (const auto eula = GetEULAStream(); eula && refusal == 0) refusal = ShowEULA(*eula);
-  if (refusal != 0) {
+  // A signed release whose texts are not the signed ones goes no further.
+  if (refusal != 0 || FReleaseRefused) {
     FAppClose = false;
     return stop();
   }

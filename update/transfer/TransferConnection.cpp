@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "update/transfer/PreconfiguredProxy.h"
+#include "update/transfer/TransferDeadline.h"
 #include "update/log/SystemError.h"
 #include "update/VudIvazoz.h"
 #include "update/net/ConnectionState.h"
@@ -64,9 +65,10 @@ int TVudIvazoz::StartConnection() {
   if (ReceiveTimeOut > 0) FHint->SetReceiveTimeout(ReceiveTimeOut);
   if (CertCheck == ccDisable) FHint->SetVerifyCertificates(false);
   FHint->SetMinimumRate(MinDownloadRate);
-  // Waiting on a server keeps the windows alive, and a Cancel ends the wait at once.
+  // Waiting on a server keeps the windows alive, and a Cancel or the transfer's time limit
+  // ends the wait at once.
   FHint->SetEventHandlers([this] { UserInterface().ProcessPendingEvents(); },
-                          [this] { return FCancelled.load(); });
+                          [this] { return FCancelled.load() || DeadlinePassed(FTransferDeadline); });
   if (UpdateType == httpUpdate) FHintConnect = FHint;
   FInProgress = true;
   return wrOK;

@@ -9,6 +9,7 @@
 #include "update/transfer/PartialDownload.h"
 #include "update/log/LogMask.h"
 #include "update/log/SystemError.h"
+#include "update/transfer/TransferDeadline.h"
 #include "update/transfer/TransferTarget.h"
 #include "update/transfer/TransferTemporary.h"
 #include "update/transfer/UnpackDownload.h"
@@ -37,6 +38,9 @@ bool TVudIvazoz::URLGetFile(TInternetSession* hfile, const std::string& url,
 bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& url,
                                    const std::string& tgt, bool uncompress,
                                    const TTransferCheck& check) {
+  FTransferFailure = tfOther;
+  if (!TransportAllowed(url)) return false;
+  const TTransferDeadline deadline(FTransferDeadline, MaxDownloadTime);
   const std::string name = URLtoFile(url);
   LogStatus(915, HideURLInLogFile ? name : MaskUrlPassword(url), 3, 0);
 
@@ -53,6 +57,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
       }
       CustomProcess(tgt + name);
       if (uncompress) UnpackDownload(*this, tgt + name, true);
+      if (success) FTransferFailure = tfNone;
       return success;
     }
   }
@@ -72,6 +77,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     if (!CopyLocalFile(*this, source, target, check)) return false;
     CustomProcess(target);
     if (uncompress) UnpackDownload(*this, target, true);
+    FTransferFailure = tfNone;
     return true;
   }
 
@@ -158,11 +164,18 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
     if (!hfile) SetLastSystemError(ENOTCONN, "No internet connection is open");
   }
 
+  // A transfer ended by its time limit failed; one ended by the user was cancelled.
+  if (!request && hfile && hfile->LastError().Cancelled && DeadlinePassed(FTransferDeadline)) {
+    FTransferFailure = tfTimedOut;
+    LogStatus(989, MaskUrlPassword(url), 2, 10);
+    return false;
+  }
   if (!request && hfile && hfile->LastError().Cancelled) {
     LogStatus(964, "", 0, 0);
     return false;
   }
   if (!request) {
+    if (hfile && IsTimeoutError(hfile->LastError().Code)) FTransferFailure = tfTimedOut;
     Error();
     LogStatus(917, MaskUrlPassword(url), 2, 1);
     return false;
@@ -174,6 +187,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
       check.MaxSize > 0 ? std::min(check.MaxSize, MaxDownloadSize) : MaxDownloadSize;
   // More than the engine takes fails at once, before anything is written.
   if (size > maxSize) {
+    FTransferFailure = tfTooLarge;
     LogStatus(908, MaskUrlPassword(proxyAddress), 20, 10);
     return false;
   }
@@ -185,6 +199,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   bool cancel = FCancelled;
   bool readError = false;
   bool tooLong = false;
+  bool timedOut = false;
   int64_t total = partial ? partial->ResumedBytes() : 0;
   if (!cancel) {
     char block[KReadBlockSize];
@@ -193,7 +208,9 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
       const long n = request->Read(block, sizeof block);
       if (n < 0) {
         readError = true;
-        if (request->Cancelled()) {
+        timedOut = IsTimeoutError(request->ErrorCode()) ||
+                   (request->Cancelled() && DeadlinePassed(FTransferDeadline));
+        if (request->Cancelled() && !timedOut) {
           cancel = true;
           LogStatus(964, "", 0, 0);
         }
@@ -210,6 +227,10 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
       DoProgressCancel(cancel);
       if (n > 0) result = true;
       if (n == 0 || cancel) break;
+      if (DeadlinePassed(FTransferDeadline)) {
+        readError = timedOut = true;
+        break;
+      }
     }
   }
 
@@ -221,6 +242,11 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   if (tooLong || (size > 0 && !readError && total != size)) {
     readError = true;
     LogStatus(908, MaskUrlPassword(proxyAddress), 20, 10);
+  }
+  if (tooLong) FTransferFailure = tfTooLarge;
+  if (timedOut) {
+    FTransferFailure = tfTimedOut;
+    if (DeadlinePassed(FTransferDeadline)) LogStatus(989, MaskUrlPassword(url), 2, 10);
   }
   // Bytes other than the control file promised are a failed transfer like a short body.
   const bool otherBytes =
@@ -245,6 +271,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   CustomProcess(target);
   // Only a file that is really in place is unpacked.
   if (uncompress && result) UnpackDownload(*this, target, false);
+  if (result) FTransferFailure = tfNone;
   return result;
 }
 

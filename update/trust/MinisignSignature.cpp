@@ -2,9 +2,9 @@
 
 #include "update/trust/MinisignLines.h"
 #include "update/trust/Sodium.h"
+#include "update/trust/TrustedComment.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace vyn {
 
@@ -33,18 +33,7 @@ std::optional<TMinisignSignature> ParseMinisignSignature(std::string_view Text) 
 }
 
 std::optional<long long> TrustedTimestamp(const TMinisignSignature& Signature) {
-  constexpr std::string_view prefix = "timestamp:";
-  const std::string& comment = Signature.TrustedComment;
-  const std::size_t at = comment.find(prefix);
-  if (at == std::string::npos || (at != 0 && comment[at - 1] != '\t' && comment[at - 1] != ' '))
-    return std::nullopt;
-  const char* first = comment.data() + at + prefix.size();
-  const char* last = comment.data() + comment.size();
-  long long value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end == first || value < 0 || (end != last && *end != '\t' && *end != ' '))
-    return std::nullopt;
-  return value;
+  return TrustedNumber(Signature.TrustedComment, "timestamp");
 }
 
 }  // namespace vyn

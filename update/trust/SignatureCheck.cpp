@@ -4,6 +4,7 @@
 #include "update/trust/Sodium.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace vyn {
 
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSignature& Signature,
-                               const std::string& Path) {
+                               const std::string& Path, std::int64_t MaxLegacySize) {
   EnsureSodium();
   if (Signature.KeyId != Key.KeyId) return TSignatureCheck::scOtherKey;
   int verified = -1;
@@ -27,11 +28,19 @@ TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSig
     verified = crypto_sign_verify_detached(Signature.Signature.data(), digest.data(), digest.size(),
                                            Key.Key.data());
   } else {
+    // Refused before it is read when it is already too large; held to it while read, should it
+    // grow meanwhile.
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) == 0 && st.st_size > MaxLegacySize)
+      return TSignatureCheck::scTooLarge;
     std::vector<unsigned char> message;
+    bool tooLarge = false;
     const bool read = ReadFileBlocks(Path, [&](const unsigned char* data, std::size_t size) {
-      message.insert(message.end(), data, data + size);
+      tooLarge = tooLarge || static_cast<std::int64_t>(message.size() + size) > MaxLegacySize;
+      if (!tooLarge) message.insert(message.end(), data, data + size);
     });
     if (!read) return TSignatureCheck::scUnreadableFile;
+    if (tooLarge) return TSignatureCheck::scTooLarge;
     verified = crypto_sign_verify_detached(Signature.Signature.data(), message.data(),
                                            message.size(), Key.Key.data());
   }
@@ -46,10 +55,17 @@ TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSig
 }
 
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, std::string_view SignatureText,
-                               const std::string& Path) {
+                               const std::string& Path, std::int64_t MaxLegacySize) {
   const auto signature = ParseMinisignSignature(SignatureText);
   if (!signature) return TSignatureCheck::scMalformed;
-  return CheckSignature(Key, *signature, Path);
+  return CheckSignature(Key, *signature, Path, MaxLegacySize);
+}
+
+const TMinisignPublicKey* SigningKey(const std::vector<TMinisignPublicKey>& Keys,
+                                     const TMinisignSignature& Signature) {
+  for (const TMinisignPublicKey& key : Keys)
+    if (key.KeyId == Signature.KeyId) return &key;
+  return nullptr;
 }
 
 const char* SignatureCheckText(TSignatureCheck Check) {
@@ -66,6 +82,8 @@ const char* SignatureCheckText(TSignatureCheck Check) {
       return "The signature does not match the file";
     case TSignatureCheck::scBadTrustedComment:
       return "The trusted comment does not match its signature";
+    case TSignatureCheck::scTooLarge:
+      return "The file is too large for a legacy signature: sign it pre-hashed (minisign's default)";
   }
   return "";
 }

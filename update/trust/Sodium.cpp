@@ -28,6 +28,15 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view Text) {
   return bytes;
 }
 
+std::string EncodeBase64(const std::uint8_t* Bytes, std::size_t Size) {
+  EnsureSodium();
+  const std::size_t length = sodium_base64_ENCODED_LEN(Size, sodium_base64_VARIANT_ORIGINAL);
+  std::string text(length, '\0');
+  sodium_bin2base64(text.data(), length, Bytes, Size, sodium_base64_VARIANT_ORIGINAL);
+  text.pop_back();  // the terminating zero
+  return text;
+}
+
 std::string HexText(const std::uint8_t* Bytes, std::size_t Size) {
   std::string hex(Size * 2 + 1, '\0');
   sodium_bin2hex(hex.data(), hex.size(), Bytes, Size);

@@ -4,7 +4,8 @@
 
 namespace vyn {
 
-std::string UpdatePublicKey(const std::string& BuildKey, const std::string& RegPath) {
+std::string UpdatePublicKey(const std::string& BuildKeys, const std::string& RuntimeKeys,
+                            const std::string& RegPath) {
   std::string pinned;
   try {
     TRegistry machine(THiveRoot::HKEY_LOCAL_MACHINE);
@@ -14,7 +15,9 @@ std::string UpdatePublicKey(const std::string& BuildKey, const std::string& RegP
     return std::string("no key: the machine's UpdatePublicKey cannot be read (") + error.what() +
            ")";
   }
-  return pinned.empty() ? BuildKey : pinned;
+  if (!pinned.empty()) return pinned;
+  if (BuildKeys.empty() || RuntimeKeys.empty()) return BuildKeys + RuntimeKeys;
+  return BuildKeys + "\n" + RuntimeKeys;
 }
 
 }  // namespace vyn

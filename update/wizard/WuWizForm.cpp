@@ -20,17 +20,21 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/RichText.h"
 #include "update/actions/StringList.h"
 #include "update/control/DateTime.h"
+#include "update/log/LogFile.h"
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
+#include "update/wizard/TrustRefusalTexts.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
+#include "updater/StartRecovery.h"
 
 namespace vyn {
 
@@ -507,9 +511,15 @@ void TWUWIZ::StartButtonClick() {
   // No per-file questions and no system-error boxes during the wizard's steps.
   engine.UpdateUpdate = wuuSilent;
 
-  if (engine.GetControlFile() != 0) {
+  if (const int fetched = engine.GetControlFile(); fetched != 0) {
     ShowPage(TabSheet2);
-    SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
+    // A signed control file older than this program is nothing newer; a refused one says why.
+    if (fetched == wrNoNewVersion)
+      SetVersionText(StrNoNewVersion);
+    else if (engine.TrustRefusal() != 0)
+      SetVersionText(TrustRefusalText(engine.TrustRefusal()) + KCR + StrNoUpdate);
+    else
+      SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
     VersionInfoLabel->resize(300, VersionInfoLabel->height());
     ControlButton->setText(StrExit);
     FitButtonWidth(ControlButton);
@@ -557,7 +567,10 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
-  ControlButton->setText(code == wrNoNewVersion ? StrExit : StrGetUpdate);
+  SayWhenAnUpdateIsUnsettled();
+  // A copy this user cannot update is told so here, before anything of the release is fetched.
+  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit
+                                                                          : StrGetUpdate);
   FitButtonWidth(ControlButton);
   ControlButton->setEnabled(true);
   ControlButton->setFocus();
@@ -682,27 +695,23 @@ void TWUWIZ::FilesButtonClick() {
 }
 
 bool TWUWIZ::FolderAllowsUpdate() {
-  const TAppFolderRights rights = Engine().AppFolderRights();
-  if (rights.Writable) return true;
-  if (rights.Elevator.empty()) {
-    QMessageBox box(QMessageBox::Information, windowTitle(), PackagedUpdateNote(),
-                    QMessageBox::Ok, this);
-    box.exec();
-    return false;
-  }
-  QMessageBox box(QMessageBox::Question, windowTitle(), ElevatedUpdateQuestion(),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.button(QMessageBox::Yes)->setText(YesText());
-  box.button(QMessageBox::No)->setText(NoText());
-  return box.exec() == QMessageBox::Yes;
+  TVudIvazoz& engine = Engine();
+  if (engine.AppFolderRights().Writable) return true;
+  QMessageBox box(QMessageBox::Information, windowTitle(),
+                  ReadOnlyFolderNote(Q(CurrentDir()), Q(engine.URL)), QMessageBox::Ok, this);
+  box.exec();
+  return false;
+}
+
+void TWUWIZ::SayWhenAnUpdateIsUnsettled() {
+  if (!HasUnsettledApply(Engine().WinTempDir())) return;
+  QMessageBox box(QMessageBox::Warning, windowTitle(), UnsettledUpdateNote(Q(LogFilePath())),
+                  QMessageBox::Ok, this);
+  box.exec();
 }
 
 void TWUWIZ::DownloadFiles() {
   TVudIvazoz& engine = Engine();
-  if (!FolderAllowsUpdate()) {
-    UpdateDone();
-    return;
-  }
   FileLabel->clear();
   FileLabel->adjustSize();
   FileProgress->setValue(0);
@@ -719,8 +728,11 @@ void TWUWIZ::DownloadFiles() {
     engine.Cancel();
     // Closing the dialog cancelled the download: that is what the dialog says as it closes.
     if (!FCancelledByClose) {
-      QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload, QMessageBox::Ok,
-                      this);
+      const QString reason = engine.TrustRefusal() != 0
+                                 ? QStringLiteral("\n\n") + TrustRefusalText(engine.TrustRefusal())
+                                 : QString();
+      QMessageBox box(QMessageBox::NoIcon, windowTitle(), StrFailedDownload + reason,
+                      QMessageBox::Ok, this);
       box.exec();
     }
   }

@@ -158,9 +158,11 @@ private:
 
   void FitButtonWidth(QPushButton* Button);
   void DownloadFiles();
-  // Before anything is downloaded: a program folder this user cannot write is explained, and
-  // the download goes on only when the updater can be raised and the user agrees.
+  // A program folder this user cannot write is explained (the update comes from elsewhere):
+  // false then.
   bool FolderAllowsUpdate();
+  // An earlier update that could not be undone wholly is told (a complete one takes over).
+  void SayWhenAnUpdateIsUnsettled();
   void AutoRunPause();
   void FillComponentList(TFillVariant variant);
   void ShowPage(QWidget* page);

@@ -21,20 +21,41 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile) {
-  std::string command = "cd " + Quote(TestRoot()) + " && " +
-                        (caFile.empty() ? "" : "VYN_CA_FILE=" + Quote(caFile) + " ") +
-                        Quote(VYN_VYNUPDATE_PATH);
+namespace {
+
+TRun RunInTestRoot(const std::string& prefix, const std::vector<std::string>& launcher,
+                   const std::vector<std::string>& args, const std::string& input) {
+  std::string command = "cd " + Quote(TestRoot()) + " && " + prefix;
+  for (const auto& word : launcher) command += Quote(word) + " ";
+  command += Quote(VYN_VYNUPDATE_PATH);
   for (const auto& a : args) command += " " + Quote(a);
   const std::string out = TestRoot() + "/out.txt";
   const std::string err = TestRoot() + "/err.txt";
-  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  std::string in = "/dev/null";
+  if (!input.empty()) {
+    in = TestRoot() + "/in.txt";
+    WriteFileText(in, input);
+  }
+  command += " >" + Quote(out) + " 2>" + Quote(err) + " <" + Quote(in);
   const int status = std::system(command.c_str());
   TRun run;
   run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Out = ReadFileText(out);
   run.Err = ReadFileText(err);
   return run;
+}
+
+}  // namespace
+
+TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile,
+                  const std::string& input) {
+  return RunInTestRoot(caFile.empty() ? "" : "VYN_CA_FILE=" + Quote(caFile) + " ", {}, args,
+                       input);
+}
+
+TRun RunVynupdateThrough(const std::vector<std::string>& launcher,
+                         const std::vector<std::string>& args) {
+  return RunInTestRoot("", launcher, args, "");
 }
 
 }  // namespace vyn::test

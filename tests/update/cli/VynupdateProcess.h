@@ -16,8 +16,12 @@ struct TRun {
 // A word for the shell, in single quotes.
 std::string Quote(const std::string& s);
 
-// Runs vynupdate with `args` in the test root, standard input from /dev/null; `caFile` names
-// a certificate to trust (VYN_CA_FILE).
-TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile = "");
+// Runs vynupdate with `args` in the test root, standard input from /dev/null or holding
+// `input`; `caFile` names a certificate to trust (VYN_CA_FILE).
+TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile = "",
+                  const std::string& input = "");
+// The same, started through the words of `launcher` (setpriv and its options, say).
+TRun RunVynupdateThrough(const std::vector<std::string>& launcher,
+                         const std::vector<std::string>& args);
 
 }  // namespace vyn::test

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -132,7 +133,9 @@ TEST_F(ReleaseTest, TheControlFileInsideTheFolderIsNotListed) {
   }
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(FDist)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left.size(), 5u);  // no temporary file stays behind
+  // No temporary file stays behind, nor the old signature, which the new file would fail.
+  EXPECT_EQ(left.size(), 4u);
+  EXPECT_FALSE(fs::exists(inside + ".minisig"));
 }
 
 TEST_F(ReleaseTest, RefusedFolders) {
@@ -196,6 +199,8 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
   const TRun help = RunVynupdate({"--help"});
   for (const char* word : {"vynupdate release DIR --base-url URL -o FILE.INF",
                            "vynupdate verify FILE.INF --public-key KEY", "--public-key KEY|FILE",
+                           "vynupdate sign FILE --secret-key KEY [--expires DAYS]",
+                           "--sign KEY", "--whatsnew FILE", "--eula FILE", "--max-time SECONDS",
                            "--checksum crc32|sum", "--start-check SECONDS", "--recover"})
     EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 
@@ -226,6 +231,15 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
       {"check", "x", "--public-key", dir},
       {"verify", "x.inf", "--public-key", dir + "/fifo.pub"},
       {"run", "x", "--start-check", "-1"},
+      {"sign", dir + "/f"},
+      {"sign", "--secret-key", keys.SecretKeyFile},
+      {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--expires", "0"},
+      {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--public-key", keys.PublicKeyLine},
+      {"check", "x", "--secret-key", keys.SecretKeyFile},
+      {"check", "x", "--expires", "30"},
+      {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--expires", "30"},
+      {"check", "x", "--sign", keys.SecretKeyFile},
+      {"check", "x", "--max-time", "soon"},
   };
   for (const auto& args : bad) {
     const TRun run = RunVynupdate(args);
@@ -252,15 +266,16 @@ protected:
 };
 
 TEST_F(VerifyTest, ValidSignaturesByLineOrFile) {
+  const std::string comment = "timestamp:" + std::to_string(std::time(nullptr)) + "\tfile:app.INF";
   for (const bool legacy : {false, true}) {
     SCOPED_TRACE(legacy);
-    test::MinisignSign(FKeys, FInf, "timestamp:1900000000\tfile:app.INF", legacy);
+    test::MinisignSign(FKeys, FInf, comment, legacy);
     for (const std::string& key : {FKeys.PublicKeyLine, FKeys.PublicKeyFile}) {
       const TRun run = Verify(key);
       EXPECT_EQ(run.Exit, 0) << run.Err;
-      EXPECT_EQ(run.Out,
-                "trusted comment: timestamp:1900000000\tfile:app.INF\n"
-                "Signature and trusted comment verified\n");
+      EXPECT_EQ(run.Out, "trusted comment: " + comment +
+                             "\nSignature and trusted comment verified (key " +
+                             FKeys.KeyId + ")\n");
     }
   }
 }
@@ -284,7 +299,8 @@ TEST_F(VerifyTest, EveryRefusalIsExitOne) {
          WriteFileText(signature, text);
        },
        FKeys.PublicKeyLine, "The trusted comment does not match its signature\n"},
-      {"another key", [] {}, other.PublicKeyLine, "The file was signed with another key\n"},
+      {"another key", [] {}, other.PublicKeyLine,
+       "The file was signed with another key: " + FKeys.KeyId + "\n"},
       {"a malformed signature", [&] { WriteFileText(signature, "untrusted comment: x\nxyz\n"); },
        FKeys.PublicKeyLine, "The signature is not a minisign signature\n"},
       {"no signature", [&] { fs::remove(signature); }, FKeys.PublicKeyLine, ""},
@@ -300,6 +316,21 @@ TEST_F(VerifyTest, EveryRefusalIsExitOne) {
     EXPECT_EQ(run.Exit, 1) << run.Err;
     EXPECT_EQ(run.Out, c.Out);
     EXPECT_EQ(run.Out.find("trusted comment:"), std::string::npos);
+  }
+  // Signatures that hold, with comments the engine refuses.
+  const std::string now = std::to_string(std::time(nullptr));
+  const std::pair<std::string, std::string> comments[] = {
+      {"timestamp:" + now + "\tfile:other.INF", "The trusted comment names another file than app.INF"},
+      {"timestamp:4102444800\tfile:app.INF", "The timestamp is more than a day ahead of this clock"},
+      {"timestamp:" + now + "\tfile:app.INF\texpires:" + now, "The signature has expired"},
+  };
+  for (const auto& [comment, refusal] : comments) {
+    SCOPED_TRACE(comment);
+    SetUp();
+    test::MinisignSign(FKeys, FInf, comment);
+    const TRun run = Verify(FKeys.PublicKeyLine);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "trusted comment: " + comment + "\n" + refusal + ": the engine refuses it\n");
   }
   SetUp();
   test::MinisignSign(FKeys, FInf, "file:app.INF");
@@ -369,8 +400,9 @@ TEST_F(ReleaseTest, ComponentsReachTheUpdater) {
   EXPECT_EQ(ReadFileText(app + "/a.txt"), "abc");  // not a component: placed by the run
 }
 
-// The publisher's whole path: release, minisign, any static server; an engine with the public
-// key applies it, and refuses a release changed after it was signed.
+// The publisher's whole path: release with its texts, signed in the same step, any static
+// server; an engine with the public key applies it, shows the texts, and refuses a release
+// changed after it was signed, placing none of its files.
 TEST_F(ReleaseTest, ASignedReleaseIsAppliedAndATamperedOneRefused) {
   const test::TMinisignKeyPair keys = test::MakeMinisignKeyPair(FEnvironment.Root() + "/keys");
   const test::TMinisignKeyPair other = test::MakeMinisignKeyPair(FEnvironment.Root() + "/other");
@@ -379,43 +411,143 @@ TEST_F(ReleaseTest, ASignedReleaseIsAppliedAndATamperedOneRefused) {
   server.Start();
   const std::string inf = FDist + "/app.INF";
   const std::string address = server.Url("/rel/app.INF");
-  ASSERT_EQ(RunVynupdate({"release", FDist, "--base-url", server.Url("/rel"), "--date",
-                          "01/01/2099", "-o", inf})
-                .Exit,
-            0);
-  test::MinisignSign(keys, inf);
+  // The texts lie beside the files, and are no files of the release.
+  WriteFileText(FDist + "/nouveautes.txt", "Plus rapide");
+  WriteFileText(FDist + "/licence.txt", "Licence de la version 2");
+  const TRun release =
+      RunVynupdate({"release", FDist, "--base-url", server.Url("/rel"), "--date", "01/01/2099",
+                    "-o", inf, "--whatsnew", FDist + "/nouveautes.txt", "--eula",
+                    FDist + "/licence.txt", "--sign", keys.SecretKeyFile, "--expires", "30"});
+  ASSERT_EQ(release.Exit, 0) << release.Err;
+  EXPECT_NE(release.Out.find(inf + ".minisig\ntrusted comment: timestamp:"), std::string::npos);
+  EXPECT_TRUE(test::MinisignVerifies(keys.PublicKeyFile, inf));
+  const TIniFile control(inf);
+  EXPECT_EQ(control.ReadInteger("files", "count", 0), 3);
+  EXPECT_EQ(control.ReadString("whatsnew", "file", ""), server.Url("/rel/nouveautes.txt"));
+  EXPECT_EQ(control.ReadString("whatsnew", "size", ""), "11");
+  EXPECT_EQ(control.ReadString("whatsnew", "sha256", ""), Sha256Sum(FDist + "/nouveautes.txt"));
+  EXPECT_EQ(control.ReadString("eula", "sha256", ""), Sha256Sum(FDist + "/licence.txt"));
   EXPECT_EQ(RunVynupdate({"verify", inf, "--public-key", keys.PublicKeyFile}).Exit, 0);
 
   const TRun otherKey = RunVynupdate({"check", address, "--public-key", other.PublicKeyLine});
   EXPECT_EQ(otherKey.Exit, 2);
   EXPECT_EQ(otherKey.LastLine(), "5 wrBadSignature");
-  EXPECT_NE(otherKey.Err.find("[927] Invalid signature in update control file (11, 4)"),
-            std::string::npos);
+  // Named as minisign names the key that signed it.
+  EXPECT_NE(otherKey.Err.find("[981] Update control file signed by an unknown key : " +
+                              keys.KeyId + " (11, 4)"),
+            std::string::npos)
+      << otherKey.Err;
 
   const std::string app = FEnvironment.Root() + "/app";
   ForceDirectories(app);
   WriteFileText(app + "/a.txt", "old");
-  const TRun run = RunVynupdate(
-      {"run", address, "--app-dir", app, "--yes", "--public-key", keys.PublicKeyFile});
+  // Rotating: the old key and the new one, on the command line or in one file.
+  const TRun run = RunVynupdate({"run", address, "--app-dir", app, "--yes", "--public-key",
+                                 other.PublicKeyLine, "--public-key", keys.PublicKeyFile});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(ReadFileText(app + "/a.txt"), "abc");
   EXPECT_EQ(ReadFileText(app + "/data/fr.dat"), "donnees\n");
+  EXPECT_NE(run.Out.find("Plus rapide"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Licence de la version 2"), std::string::npos) << run.Out;
+  EXPECT_FALSE(fs::exists(app + "/licence.txt"));
+  EXPECT_EQ(run.Err.find("[987]"), std::string::npos);
 
-  // A file swapped on the server after signing: its download fails, the installed copy stays.
+  // A file swapped on the server after signing: the release is refused whole, and the other
+  // files, whole as they are, stay out too.
   WriteFileText(FDist + "/a.txt", "xyz");
   WriteFileText(app + "/a.txt", "old");
-  const TRun swapped = RunVynupdate(
-      {"run", address, "--app-dir", app, "--yes", "--public-key", keys.PublicKeyLine});
+  WriteFileText(app + "/data/fr.dat", "anciennes");
+  WriteFileText(FEnvironment.Root() + "/both.pub",
+                ReadFileText(other.PublicKeyFile) + ReadFileText(keys.PublicKeyFile));
+  const TRun swapped = RunVynupdate({"run", address, "--app-dir", app, "--yes", "--public-key",
+                                     FEnvironment.Root() + "/both.pub"});
   EXPECT_EQ(swapped.Exit, 2) << swapped.Err;
-  EXPECT_NE(swapped.Err.find("[946] Cannot download update file : " + server.Url("/rel/a.txt")),
+  EXPECT_NE(swapped.Err.find("[991] Signed release incomplete, no file installed : " +
+                             server.Url("/rel/a.txt")),
             std::string::npos)
       << swapped.Err;
   EXPECT_EQ(ReadFileText(app + "/a.txt"), "old");
+  EXPECT_EQ(ReadFileText(app + "/data/fr.dat"), "anciennes");
 
   // A control file changed after signing is refused whole.
   WriteFileText(inf, ReadFileText(inf) + "[action]\nrunafter=/bin/false\n");
   const TRun edited = RunVynupdate({"check", address, "--public-key", keys.PublicKeyLine});
   EXPECT_EQ(edited.LastLine(), "5 wrBadSignature");
+}
+
+// vynupdate sign against minisign's own check: keys minisign made, plain and encrypted (the
+// fixture was made by "minisign -G" with the password "secret"), the trusted comment the engine
+// holds control files to, and what it refuses.
+class SignTest : public ::testing::Test {
+protected:
+  void SetUp() override { WriteFileText(FFile, "[update]\ndate=05/06/2030\n"); }
+
+  test::TIsolatedEnvironment FEnvironment;
+  test::TMinisignKeyPair FKeys = test::MakeMinisignKeyPair(FEnvironment.Root() + "/keys");
+  std::string FFile = FEnvironment.Root() + "/app.INF";
+};
+
+TEST_F(SignTest, MinisignAcceptsWhatSignWrites) {
+  const long long before = std::time(nullptr);
+  const TRun run = RunVynupdate({"sign", FFile, "--secret-key", FKeys.SecretKeyFile});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
+  const std::string signature = ReadFileText(FFile + ".minisig");
+  const std::size_t at = signature.find("trusted comment: timestamp:") + 27;
+  const long long stamp = std::stoll(signature.substr(at));
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, static_cast<long long>(std::time(nullptr)));
+  const std::string comment = "timestamp:" + std::to_string(stamp) + "\tfile:app.INF\thashed";
+  EXPECT_NE(signature.find("trusted comment: " + comment + "\n"), std::string::npos);
+  EXPECT_EQ(run.Out, FFile + ".minisig\ntrusted comment: " + comment + "\n");
+  EXPECT_EQ(RunVynupdate({"verify", FFile, "--public-key", FKeys.PublicKeyLine}).Exit, 0);
+
+  const TRun expiring =
+      RunVynupdate({"sign", FFile, "--secret-key", FKeys.SecretKeyFile, "--expires", "7"});
+  ASSERT_EQ(expiring.Exit, 0) << expiring.Err;
+  EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
+  const std::string text = ReadFileText(FFile + ".minisig");
+  const long long signedAt = std::stoll(text.substr(text.find("timestamp:") + 10));
+  EXPECT_NE(text.find("\texpires:" + std::to_string(signedAt + 7 * 86400) + "\thashed\n"),
+            std::string::npos)
+      << text;
+}
+
+// minisign's own encrypted key, its password typed on standard input (one derivation of a
+// gigabyte: minisign's own cost).
+TEST_F(SignTest, AnEncryptedKeyOfMinisignSignsWithItsPassword) {
+  const std::string fixture = VYN_CLI_FIXTURE_DIR;
+  const TRun run = RunVynupdate(
+      {"sign", FFile, "--secret-key", fixture + "/encrypted-minisign.key"}, "", "secret\n");
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(test::MinisignVerifies(fixture + "/encrypted-minisign.pub", FFile));
+}
+
+TEST_F(SignTest, WhatCannotBeSignedLeavesNoSignature) {
+  const std::string fixture = VYN_CLI_FIXTURE_DIR;
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Input;
+    std::string Error;
+  } cases[] = {
+      {"a public key", {"sign", FFile, "--secret-key", FKeys.PublicKeyFile}, "",
+       "is not a minisign secret key"},
+      {"no key file", {"sign", FFile, "--secret-key", FEnvironment.Root() + "/none.key"}, "",
+       "cannot read the secret key"},
+      {"no password", {"sign", FFile, "--secret-key", fixture + "/encrypted-minisign.key"}, "",
+       "no password was given"},
+      {"no file", {"sign", FEnvironment.Root() + "/none.INF", "--secret-key", FKeys.SecretKeyFile},
+       "", "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun run = RunVynupdate(c.Args, "", c.Input);
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
+    EXPECT_FALSE(fs::exists(FFile + ".minisig"));
+    EXPECT_FALSE(fs::exists(FEnvironment.Root() + "/none.INF.minisig"));
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "TestHttpServer.h"
 #include "VynupdateProcess.h"
 #include "platform/Folders.h"
+#include "tests/updater/SecondUser.h"
 
 extern char** environ;
 
@@ -305,6 +306,11 @@ TEST_F(VynupdateRunTest, ARunPrintsItsDialogsAndFetchesIntoTheApplicationFolder)
     EXPECT_EQ(test::ReadFileText(FAppDir + "/sub/a.bin"), "first file");
     EXPECT_NE(run.Err.find("[948] Finished processing update control file"), std::string::npos);
     EXPECT_EQ(run.Err.find("[960]") != std::string::npos, threaded);
+    // Taken without a key over plain HTTP, as ever, but not silently.
+    EXPECT_NE(run.Err.find("[987] Update neither signed nor over verified HTTPS : " +
+                           FServer.Url("/u.inf") + " (3, 0)"),
+              std::string::npos)
+        << run.Err;
   }
 }
 
@@ -363,8 +369,15 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   test::WriteFileText(program, "#!/bin/sh\nprintf 'old:%s|' \"$@\" > restarted.txt\n");
   chmod(program.c_str(), 0755);
 
-  const TRun run =
-      RunVynupdate({"run", server.Url("/u.inf"), "--app-dir", FAppDir, "--yes", "--logging"});
+  // A user updates a copy of their own; run as root, vynupdate would not restart it.
+  std::vector<std::string> launcher;
+  if (geteuid() == 0) {
+    if (const std::string why = test::SecondUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    test::GiveTestRootToSecondUser();
+    launcher = test::AsSecondUser({});
+  }
+  const TRun run = test::RunVynupdateThrough(
+      launcher, {"run", server.Url("/u.inf"), "--app-dir", FAppDir, "--yes", "--logging"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_NE(run.Out.find("Shutdown application to update executable files ?"), std::string::npos);
   EXPECT_NE(run.Err.find("[958] Spawn "), std::string::npos);

@@ -9,6 +9,7 @@ struct TMinisignKeyPair {
   std::string PublicKeyFile;
   std::string SecretKeyFile;
   std::string PublicKeyLine;  // the Base64 line of the public key file
+  std::string KeyId;          // as minisign printed it: the last word of the file's comment
 };
 
 // Makes a key pair without a password in `folder` (created when missing); throws on failure.
@@ -19,5 +20,13 @@ TMinisignKeyPair MakeMinisignKeyPair(const std::string& folder);
 // Throws on failure.
 void MinisignSign(const TMinisignKeyPair& keys, const std::string& file,
                   const std::string& trustedComment = "", bool legacy = false);
+
+// Signs `file` with the secret key file `secretKeyFile`, giving minisign `password` as a user
+// types it. Throws on failure.
+void MinisignSignWithPassword(const std::string& secretKeyFile, const std::string& file,
+                              const std::string& password);
+
+// Whether `minisign -V` accepts `file`.minisig for `file` with the .pub file `publicKeyFile`.
+bool MinisignVerifies(const std::string& publicKeyFile, const std::string& file);
 
 }  // namespace vyn::test

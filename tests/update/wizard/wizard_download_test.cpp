@@ -18,6 +18,7 @@
 
 #include "WizardHarness.h"
 #include "platform/Folders.h"
+#include "update/log/LogFile.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/WizardLanguage.h"
 
@@ -28,6 +29,7 @@ namespace {
 using test::ReadFileText;
 using test::TestRoot;
 using test::TWizardCase;
+using test::WriteFileText;
 
 // Holds a server's answer back until the test lets it go on.
 class TGate {
@@ -316,53 +318,65 @@ private slots:
     QVERIFY(c.Restarts.empty());
   }
 
-  void AFolderThisUserCannotWriteIsExplainedBeforeAnyDownload_data() {
-    QTest::addColumn<QString>("elevator");
-    QTest::addColumn<bool>("yes");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("requests");  // of the file
-    QTest::newRow("no elevator: the package manager's way, and the wizard closes")
-        << QString() << true << PackagedUpdateNote() << 0;
-    QTest::newRow("elevator, declined") << "/usr/bin/pkexec" << false << ElevatedUpdateQuestion()
-                                        << 0;
-    QTest::newRow("elevator, accepted: the download and the restart follow")
-        << "/usr/bin/pkexec" << true << ElevatedUpdateQuestion() << 1;
-  }
-  void AFolderThisUserCannotWriteIsExplainedBeforeAnyDownload() {
-    QFETCH(QString, elevator);
-    QFETCH(bool, yes);
-    QFETCH(QString, message);
-    QFETCH(int, requests);
+  void AnUpdateThatCouldNotBeUndoneIsToldOnTheVersionPage() {
     TWizardCase c;
-    c.Engine.FolderRights = TAppFolderRights{false, elevator.toStdString()};
-    std::atomic<int> served{0};
-    c.Handle("/app.bin", [&served](const httplib::Request&, httplib::Response& res) {
-      ++served;
-      res.set_content("new program", "application/octet-stream");
+    // The journal of an interrupted apply whose replaced file cannot come back.
+    WriteFileText(c.Engine.WinTempDir() + "dezaziz.journal",
+                  "dezaziz journal 1\nreplaced 1 " + TestRoot() + "/gone.txt\n");
+    c.Control("[update]\nunconditional=1\n");
+    QString shownOn;
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&c] { c.Click("StartButton"); });
+    c.Script.Then("unsettled message", c.MessageShown(), [&] {
+      shownOn = c.Page();
+      c.AnswerMessage();
     });
-    c.Control("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=" + TestRoot() +
-              "/app\nappcomps=app.bin\nsilentrestart=1\n[files]\ncount=1\n" +
-              c.FileSection(1, "app.bin", "hidden=1\n"));
-    StartAndGetUpdate(c);
-    QStringList buttons;
-    c.Script.Then("folder message", c.MessageShown(), [&] {
-      for (QAbstractButton* button :
-           qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->buttons())
-        buttons << button->text();
-      c.AnswerMessage(yes);
+    QString button;
+    c.Script.Then("version page", c.OnPage("TabSheet2", "ControlButton"), [&] {
+      button = c.Form()->ControlButton->text();
+      c.Wizard.CloseWizard();
     });
-    if (requests > 0)
-      c.Script.Then("restart asked for", [&] { return !c.Restarts.empty(); },
-                    [&] { c.Wizard.CloseWizard(); });
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
-    QCOMPARE(c.Messages, QStringList{message});
-    if (!elevator.isEmpty()) {
-      buttons.sort();
-      QCOMPARE(buttons, (QStringList{"Non", "Oui"}));
-    }
-    QCOMPARE(served.load(), requests);
-    QCOMPARE(c.Restarts.size(), size_t(requests));
+    QCOMPARE(shownOn, QStringLiteral("TabSheet2"));
+    QCOMPARE(c.Messages, QStringList{UnsettledUpdateNote(QString::fromStdString(LogFilePath()))});
+    QCOMPARE(button, QStringLiteral("Get update"));  // a complete update takes over
+  }
+
+  void AFolderThisUserCannotWriteIsExplainedOnTheVersionPage() {
+    TWizardCase c;
+    c.Engine.FolderRights = TAppFolderRights{false};
+    std::atomic<int> served{0};
+    for (const char* path : {"/app.bin", "/news.txt"})
+      c.Handle(path, [&served](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content("new", "application/octet-stream");
+      });
+    c.Control("[update]\nunconditional=1\n[whatsnew]\nfile=" + c.Server.Url("/news.txt") +
+              "\n[application]\nappupdate=1\nappname=" + TestRoot() +
+              "/app\nappcomps=app.bin\n[files]\ncount=1\n" + c.FileSection(1, "app.bin"));
+    QString shownOn;
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&c] { c.Click("StartButton"); });
+    c.Script.Then("folder message", c.MessageShown(), [&] {
+      shownOn = c.Page();
+      c.AnswerMessage();
+    });
+    QString button;
+    c.Script.Then("version page", c.OnPage("TabSheet2", "ControlButton"), [&] {
+      button = c.Form()->ControlButton->text();
+      c.Click("ControlButton");
+    });
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(shownOn, QStringLiteral("TabSheet2"));
+    const QString folder = QString::fromStdString(CurrentDir());
+    QCOMPARE(c.Messages, QStringList{ReadOnlyFolderNote(folder, QString::fromStdString(c.Engine.URL))});
+    QVERIFY(c.Messages[0].contains(QStringLiteral("gestionnaire de paquets")));
+    QVERIFY(c.Messages[0].contains(QStringLiteral("vynupdate run ") +
+                                   QString::fromStdString(c.Engine.URL) +
+                                   QStringLiteral(" --app-dir ") + folder));
+    QCOMPARE(button, QStringLiteral("Exit"));
+    QCOMPARE(served.load(), 0);
+    QVERIFY(c.Restarts.empty());
   }
 };
 

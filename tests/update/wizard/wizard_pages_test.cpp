@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -135,6 +136,33 @@ private slots:
     QVERIFY(!startEnabled);
     QVERIFY(c.Engine.HasMessage(925));
     QCOMPARE(c.Engine.StartCount, 1);  // activations after the first start nothing
+  }
+
+  // A program that takes only what it can trust refuses an unsigned update over plain HTTP
+  // before anything of it is fetched or run, and says why in French.
+  void AnUnsignedUpdateOverPlainHttpIsRefusedInFrench() {
+    TWizardCase c;
+    c.Engine.RequireTrust = true;
+    c.Control("[update]\nunconditional=1\n[action]\nrunbefore=/bin/sh\n[files]\ncount=1\n" +
+              c.FileSection(1, "a.bin"));
+    c.Serve("a.bin", "forged");
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&] { c.Click("StartButton"); });
+    QString text, button;
+    c.Script.Then("refusal", c.OnPage("TabSheet2", "ControlButton"), [&] {
+      text = c.Form()->VersionInfoLabel->text();
+      button = c.Form()->ControlButton->text();
+      c.Click("ControlButton");
+    });
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(text, QString::fromUtf8("La mise à jour n'est pas signée et ne vient pas d'une connexion "
+                                     "HTTPS vérifiée : elle ne peut pas être installée sans risque.\n"
+                                     "No update found on server ..."));
+    QCOMPARE(button, QStringLiteral("Exit"));
+    QCOMPARE(c.Engine.TrustRefusal(), 987);
+    QVERIFY(!c.Engine.HasMessage(915) && !c.Engine.HasMessage(926));  // nothing was fetched
+    QVERIFY(!QFile::exists(QString::fromStdString(c.Target + "a.bin")));
+    QVERIFY(c.Messages.isEmpty());
   }
 
   void NothingNewerOffersExit() {
