@@ -6,9 +6,7 @@
 
 namespace vyn {
 
-TGlyphButton::TGlyphButton(TGlyph glyph, QWidget* parent) : QToolButton(parent) {
-  for (TGlyphState state : {gsNormal, gsDisabled, gsPressed, gsDown})
-    FPictures[state] = QPixmap::fromImage(DrawGlyph(glyph, state));
+TGlyphButton::TGlyphButton(TGlyph glyph, QWidget* parent) : QToolButton(parent), FGlyph(glyph) {
   setFixedSize(33, 33);
   setIconSize(QSize(GlyphSize, GlyphSize));
   setFocusPolicy(Qt::TabFocus);
@@ -33,8 +31,14 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) state = gsDisabled;
   else if (isChecked()) state = gsDown;
   else if (isDown()) state = gsPressed;
-  const QPixmap& picture = FPictures[state];
+  const QPixmap& picture = Picture(state);
   painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+}
+
+const QPixmap& TGlyphButton::Picture(TGlyphState state) {
+  QPixmap& picture = FPictures[state];
+  if (picture.isNull()) picture = QPixmap::fromImage(DrawGlyph(FGlyph, state));
+  return picture;
 }
 
 }  // namespace vyn

@@ -21,6 +21,10 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // Drawn when a state is first shown: most buttons never show all four.
+  const QPixmap& Picture(TGlyphState state);
+
+  TGlyph FGlyph;
   std::array<QPixmap, 4> FPictures;
 };
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPixmap>
 
 #include <unistd.h>
 
@@ -62,6 +64,21 @@ QFont MainFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   return font;
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128}) {
+    QFile file(QStringLiteral(":/vyn/icons/vynwebbrowser-%1.rgba").arg(size));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != size * size * 4) continue;
+    const QImage picture(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
+                         QImage::Format_RGBA8888_Premultiplied);
+    // The pixmap gets pixels of its own: the picture only borrows the bytes read.
+    icon.addPixmap(QPixmap::fromImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
 }
 
 }  // namespace vyn

@@ -2,6 +2,7 @@
 // What the program sets up before and right after the application object exists.
 
 #include <QFont>
+#include <QIcon>
 
 namespace vyn {
 
@@ -19,5 +20,8 @@ void RegisterFonts();
 
 // The font every window is laid out for: Tahoma, 11 pixels.
 QFont MainFont();
+
+// The program's icon, from pictures of the sizes window managers ask for.
+QIcon ProgramIcon();
 
 }  // namespace vyn

@@ -5,13 +5,13 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
+#include "app/FontconfigLoader.h"
 #include "app/Startup.h"
 #include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   vyn::RecoverInterruptedUpdate(argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
+  vyn::TFontconfigLoader fontconfig;
   QString startError;
   try {
     vyn::PrepareWebEngineEnvironment();
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   }
   vyn::TApplication app(argc, argv);
   vyn::TApplication::setApplicationName(QStringLiteral("vynWebBrowser"));
-  vyn::TApplication::setWindowIcon(QIcon(QStringLiteral(":/vyn/icons/vynwebbrowser.svg")));
+  vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
+  fontconfig.Wait();
   vyn::RegisterFonts();
   if (!startError.isEmpty()) vyn::ReportUnhandledError(startError);
 

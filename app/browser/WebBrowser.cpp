@@ -286,7 +286,6 @@ void TWebBrowser::PageLoadStarted() {
   }
   FBusy = true;
   FNavigateCompleted = false;
-  ++FLoadSerial;
   FDocument->SetErrorPage(false);
   FDocument->SetUntitled(false);
   if (FDocument->IsCrashed()) {
@@ -326,18 +325,14 @@ void TWebBrowser::PageLoadFinished(bool errorPage) {
     FHasDocument = true;
     emit NavigateComplete2(FPage->url().toString());
   }
-  // The engine names a page without a title after its address: ask the document itself
-  // before the end of the load is reported. A load started meanwhile supersedes this one.
+  // The engine names a page without a title after its address; the history entry keeps the
+  // document's own title, empty when it has none. Read here, it spares a round trip to the
+  // page's process before the end of the load is reported.
+  FDocument->SetUntitled(FPage->history()->currentItem().title().isEmpty());
   QPointer<TWebBrowser> self = this;
-  const int serial = FLoadSerial;
-  FPage->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
-                       [self, serial](const QVariant& title) {
-                         if (!self || self->FLoadSerial != serial) return;
-                         self->FDocument->SetUntitled(title.toString().isEmpty());
-                         emit self->ProgressChange(-1, 100);
-                         emit self->DocumentComplete();
-                         self->EmitHistoryState();
-                       });
+  emit ProgressChange(-1, 100);
+  if (self) emit DocumentComplete();
+  if (self) EmitHistoryState();
 }
 
 void TWebBrowser::PageSelectionChanged() {

@@ -122,7 +122,6 @@ private:
   bool FNavigateCompleted = false;
   bool FIgnoreNextLoad = false;
   bool FIgnoringLoad = false;
-  int FLoadSerial = 0;
 };
 
 }  // namespace vyn

@@ -6,6 +6,7 @@
 #include "WhenModal.h"
 
 #include "app/ErrorReporting.h"
+#include "app/FontconfigLoader.h"
 #include "app/GlyphButton.h"
 #include "app/Startup.h"
 #include "app/browser/WebBrowser.h"
@@ -14,7 +15,11 @@
 #include "platform/Registry.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -66,12 +71,34 @@ private slots:
     QCOMPARE(errors.Errors.size() + gStartErrors.size(), 2);
     QCOMPARE(test::ReadFileText(hive), std::string(kDamagedHive));
   }
+
+  // Fonts registered once fontconfig has been read on its own thread, and the icon made from
+  // the pixels of the build: the window looks as it did when both were read in line.
+  void startSequenceGivesTheMainFontAndThePackagedIcon() {
+    test::TErrorRecorder errors;
+    TfrmMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(form.lblURL->font()).pixelSize(), 11);
+
+    const QIcon icon = form.windowIcon();
+    const QList<QSize> sizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+      const QString png = QStringLiteral(VYN_ICON_PNG_DIR "/vynwebbrowser-%1.png").arg(size.width());
+      const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QVERIFY2(!expected.isNull(), qPrintable(png));
+      QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+  }
 };
 
 int main(int argc, char** argv) {
   vyn::test::TIsolatedEnvironment environment;
   vyn::test::WriteFileText(HiveFilePath(THiveRoot::HKEY_CURRENT_USER), kDamagedHive);
   vyn::test::PrepareWindowTestProcess();
+  vyn::TFontconfigLoader fontconfig;
   try {
     vyn::PrepareWebEngineEnvironment();
   } catch (...) {
@@ -80,6 +107,8 @@ int main(int argc, char** argv) {
   vyn::TApplication app(argc, argv);
   vyn::TApplication::setApplicationName(QStringLiteral("vynWebBrowser"));
   app.setAttribute(Qt::AA_Use96Dpi, true);
+  vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
+  fontconfig.Wait();
   vyn::RegisterFonts();
   TStartupTest test;
   return QTest::qExec(&test, argc, argv);
