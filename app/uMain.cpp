@@ -11,6 +11,7 @@
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
 #include "app/config/InternetOptions.h"
+#include "app/config/ToolbarButtons.h"
 #include "app/config/uConfig.h"
 #include "app/features/uInternetFeatureControls.h"
 #include "platform/Folders.h"
@@ -23,6 +24,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <map>
+#include <string_view>
+#include <utility>
 
 namespace vyn {
 
@@ -74,41 +79,37 @@ void TfrmMain::CreateComponents() {
   auto* toolbar = new QHBoxLayout(pnlBoutons);
   toolbar->setContentsMargins(4, 4, 4, 4);
   toolbar->setSpacing(0);
-  struct TButtonDesign {
-    TGlyphButton* TfrmMain::*Field;
-    const char* Name;
-    TGlyph Glyph;
-    const char* Hint;
-    const char* SpacerName;
-    void (TfrmMain::*Click)();
-  };
-  const TButtonDesign design[] = {
-      {&TfrmMain::bbtGoHome, "bbtGoHome", glHome, "Home", "pnlGoHome", &TfrmMain::bbtGoHomeClick},
-      {&TfrmMain::bbtGoBack, "bbtGoBack", glBack, "Go Back", "pnlGoBack", &TfrmMain::bbtGoBackClick},
-      {&TfrmMain::bbtGoForward, "bbtGoForward", glForward, "Go Forward", "pnlGoForward", &TfrmMain::bbtGoForwardClick},
-      {&TfrmMain::bbtStop, "bbtStop", glStop, "Stop", "pnlStop", &TfrmMain::bbtStopClick},
-      {&TfrmMain::bbtRefresh, "bbtRefresh", glRefresh, "Refresh", "pnlRefresh", &TfrmMain::bbtRefreshClick},
-      {&TfrmMain::bbtGoSearch, "bbtGoSearch", glSearch, "Go Search", "pnlGoSearch", &TfrmMain::bbtGoSearchClick},
-      {&TfrmMain::bbtUndo, "bbtUndo", glUndo, nullptr, "pnlUndo", &TfrmMain::bbtUndoClick},
-      {&TfrmMain::bbtRedo, "bbtRedo", glRedo, nullptr, "pnlRedo", &TfrmMain::bbtRedoClick},
-      {&TfrmMain::bbtPaste, "bbtPaste", glPaste, nullptr, "pnlPaste", &TfrmMain::bbtPasteClick},
-      {&TfrmMain::bbtSelectAll, "bbtSelectAll", glSelectAll, nullptr, "pnlSelectAll", &TfrmMain::bbtSelectAllClick},
-      {&TfrmMain::bbtFind, "bbtFind", glFind, nullptr, "pnlFind", &TfrmMain::bbtFindClick},
-      {&TfrmMain::bbtPrintPreview, "bbtPrintPreview", glPrintPreview, nullptr, "pnlPrintPreview",
-       &TfrmMain::bbtPrintPreviewClick},
-      {&TfrmMain::bbtPrint, "bbtPrint", glPrint, nullptr, "pnlPrint", &TfrmMain::bbtPrintClick},
-      {&TfrmMain::bbtProperties, "bbtProperties", glProperties, nullptr, nullptr, &TfrmMain::bbtPropertiesClick},
-  };
-  for (size_t i = 0; i < std::size(design); ++i) {
-    auto* button = new TGlyphButton(design[i].Glyph, pnlBoutons);
-    button->setObjectName(QLatin1String(design[i].Name));
-    if (design[i].Hint) button->setToolTip(QLatin1String(design[i].Hint));
-    this->*design[i].Field = button;
-    connect(button, &QAbstractButton::clicked, this, design[i].Click);
+  // The member and the handler of each button the table describes.
+  const std::map<std::string_view, std::pair<TGlyphButton* TfrmMain::*, void (TfrmMain::*)()>>
+      wiring = {
+          {"bbtGoHome", {&TfrmMain::bbtGoHome, &TfrmMain::bbtGoHomeClick}},
+          {"bbtGoBack", {&TfrmMain::bbtGoBack, &TfrmMain::bbtGoBackClick}},
+          {"bbtGoForward", {&TfrmMain::bbtGoForward, &TfrmMain::bbtGoForwardClick}},
+          {"bbtStop", {&TfrmMain::bbtStop, &TfrmMain::bbtStopClick}},
+          {"bbtRefresh", {&TfrmMain::bbtRefresh, &TfrmMain::bbtRefreshClick}},
+          {"bbtGoSearch", {&TfrmMain::bbtGoSearch, &TfrmMain::bbtGoSearchClick}},
+          {"bbtUndo", {&TfrmMain::bbtUndo, &TfrmMain::bbtUndoClick}},
+          {"bbtRedo", {&TfrmMain::bbtRedo, &TfrmMain::bbtRedoClick}},
+          {"bbtPaste", {&TfrmMain::bbtPaste, &TfrmMain::bbtPasteClick}},
+          {"bbtSelectAll", {&TfrmMain::bbtSelectAll, &TfrmMain::bbtSelectAllClick}},
+          {"bbtFind", {&TfrmMain::bbtFind, &TfrmMain::bbtFindClick}},
+          {"bbtPrintPreview", {&TfrmMain::bbtPrintPreview, &TfrmMain::bbtPrintPreviewClick}},
+          {"bbtPrint", {&TfrmMain::bbtPrint, &TfrmMain::bbtPrintClick}},
+          {"bbtProperties", {&TfrmMain::bbtProperties, &TfrmMain::bbtPropertiesClick}},
+      };
+  for (size_t i = 0; i < ToolbarButtons.size(); ++i) {
+    const TToolbarButton& design = ToolbarButtons[i];
+    auto* button = new TGlyphButton(design.Glyph, pnlBoutons);
+    button->setObjectName(QLatin1String(design.ButtonName));
+    if (design.Hint) button->setToolTip(QLatin1String(design.Hint));
+    const auto& [field, click] = wiring.at(design.ButtonName);
+    this->*field = button;
+    connect(button, &QAbstractButton::clicked, this, click);
     toolbar->addWidget(button);
-    if (design[i].SpacerName) {
-      FSpacers[i] = Spacer(pnlBoutons, design[i].SpacerName);
-      toolbar->addWidget(FSpacers[i]);
+    FToolbar[i].Button = button;
+    if (design.SpacerName) {
+      FToolbar[i].Spacer = Spacer(pnlBoutons, design.SpacerName);
+      toolbar->addWidget(FToolbar[i].Spacer);
     }
   }
   toolbar->addStretch(1);
@@ -258,17 +259,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::BuildRegPath() { FRegPath = vyn::BuildRegPath(QString::fromStdString(ExePath())); }
 void TfrmMain::LoadConfig() { vyn::LoadConfig(FRegPath, FConfig); }
 void TfrmMain::SaveConfig() { vyn::SaveConfig(FRegPath, FConfig); }
-void TfrmMain::ApplyButtonVisibility() { vyn::ApplyButtonVisibility(FConfig, ToolbarSlots()); }
-
-std::array<TToolbarSlot, 14> TfrmMain::ToolbarSlots() const {
-  const std::array<TGlyphButton*, 14> buttons = {
-      bbtGoHome, bbtGoBack, bbtGoForward, bbtStop,        bbtRefresh, bbtGoSearch, bbtUndo,
-      bbtRedo,   bbtPaste,  bbtSelectAll, bbtFind, bbtPrintPreview, bbtPrint,   bbtProperties};
-  std::array<TToolbarSlot, 14> toolbar;
-  for (size_t i = 0; i < buttons.size(); ++i)
-    toolbar[i] = {buttons[i], i < FSpacers.size() ? FSpacers[i] : nullptr};
-  return toolbar;
-}
+void TfrmMain::ApplyButtonVisibility() { vyn::ApplyButtonVisibility(FConfig, FToolbar); }
 
 // Toolbar commands
 

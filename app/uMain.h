@@ -127,9 +127,8 @@ private:
   void FormShow();
   void AddSystemMenuItems();
   QString DocumentTitle() const;
-  std::array<TToolbarSlot, 14> ToolbarSlots() const;
 
-  std::array<QWidget*, 13> FSpacers{};
+  TToolbarSlots FToolbar{};
   QMenu* FSystemMenu = nullptr;
   bool FHookInstalled = false;
   bool FShown = false;

@@ -1,10 +1,8 @@
 #pragma once
 // The browser's settings record: the home page and the visibility of the fourteen toolbar
-// command buttons, in toolbar order.
+// command buttons, in toolbar order (app/config/ToolbarButtons.h describes them).
 
 #include <QString>
-
-#include <array>
 
 namespace vyn {
 
@@ -25,19 +23,5 @@ struct tyConfig {
   bool Imprimer = false;
   bool ProprietesPage = false;
 };
-
-// The flags in record order (also toolbar and options-dialog order): `config.*ConfigFlags[i]`.
-inline constexpr std::array<bool tyConfig::*, 14> ConfigFlags = {
-    &tyConfig::PageAccueil,      &tyConfig::PagePrecedente, &tyConfig::PageSuivante,
-    &tyConfig::Arreter,          &tyConfig::Rafraichir,     &tyConfig::PageRecherche,
-    &tyConfig::Annuler,          &tyConfig::Refaire,        &tyConfig::Coller,
-    &tyConfig::SelectionnerTout, &tyConfig::ChercherDansPage,
-    &tyConfig::ApercuAvantImpression, &tyConfig::Imprimer, &tyConfig::ProprietesPage};
-
-// Their registry value names, in the same order.
-inline constexpr std::array<const char*, 14> ConfigFlagNames = {
-    "PageAccueil",   "PagePrecedente", "PageSuivante", "Arreter",          "Rafraichir",
-    "PageRecherche", "Annuler",        "Refaire",      "Coller",           "SelectionnerTout",
-    "ChercherDansPage", "ApercuAvantImpression", "Imprimer", "ProprietesPage"};
 
 }  // namespace vyn

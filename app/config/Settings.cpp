@@ -19,21 +19,21 @@ void LoadConfig(const QString& regPath, tyConfig& config) {
   } catch (const ERegistryException& error) {
     // Not a first run: the file is there and is never written over.
     config = tyConfig();
-    for (bool tyConfig::*flag : ConfigFlags) config.*flag = true;
+    for (const TToolbarButton& button : ToolbarButtons) config.*button.Flag = true;
     throw ESettingsUnreadable(error.what());
   }
   if (!exists) {
     config.HomePage = QString::fromUtf8(FirstRunHomePage);
-    for (bool tyConfig::*flag : ConfigFlags) config.*flag = true;
+    for (const TToolbarButton& button : ToolbarButtons) config.*button.Flag = true;
     SaveConfig(regPath, config);
     return;
   }
   if (!registry.OpenKeyReadOnly(key)) return;
   if (registry.ValueExists("HomePage"))
     config.HomePage = QString::fromStdString(registry.ReadString("HomePage"));
-  for (size_t i = 0; i < ConfigFlags.size(); ++i) {
-    if (registry.ValueExists(ConfigFlagNames[i]))
-      config.*ConfigFlags[i] = registry.ReadInteger(ConfigFlagNames[i]) != 0;
+  for (const TToolbarButton& button : ToolbarButtons) {
+    if (registry.ValueExists(button.RegistryName))
+      config.*button.Flag = registry.ReadInteger(button.RegistryName) != 0;
   }
   registry.CloseKey();
 }
@@ -42,14 +42,14 @@ void SaveConfig(const QString& regPath, const tyConfig& config) {
   TRegistry registry(THiveRoot::HKEY_CURRENT_USER);
   if (!registry.OpenKey(regPath.toStdString(), true)) return;
   registry.WriteString("HomePage", config.HomePage.toStdString());
-  for (size_t i = 0; i < ConfigFlags.size(); ++i)
-    registry.WriteInteger(ConfigFlagNames[i], config.*ConfigFlags[i] ? 1 : 0);
+  for (const TToolbarButton& button : ToolbarButtons)
+    registry.WriteInteger(button.RegistryName, config.*button.Flag ? 1 : 0);
   registry.CloseKey();
 }
 
-void ApplyButtonVisibility(const tyConfig& config, const std::array<TToolbarSlot, 14>& toolbar) {
+void ApplyButtonVisibility(const tyConfig& config, const TToolbarSlots& toolbar) {
   for (size_t i = 0; i < toolbar.size(); ++i) {
-    const bool shown = config.*ConfigFlags[i];
+    const bool shown = config.*ToolbarButtons[i].Flag;
     toolbar[i].Button->setVisible(shown);
     if (toolbar[i].Spacer) toolbar[i].Spacer->setVisible(shown);
   }

@@ -3,6 +3,7 @@
 // name under the maker's vendor key, fifteen values.
 
 #include "app/config/Config.h"
+#include "app/config/ToolbarButtons.h"
 #include "platform/Registry.h"
 
 #include <QString>
@@ -43,6 +44,7 @@ struct TToolbarSlot {
 };
 
 // Shows the buttons whose flag is set, hides the others; each spacer follows its button.
-void ApplyButtonVisibility(const tyConfig& config, const std::array<TToolbarSlot, 14>& toolbar);
+using TToolbarSlots = std::array<TToolbarSlot, ToolbarButtons.size()>;
+void ApplyButtonVisibility(const tyConfig& config, const TToolbarSlots& toolbar);
 
 }  // namespace vyn

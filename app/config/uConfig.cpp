@@ -1,6 +1,7 @@
 #include "app/config/uConfig.h"
 
 #include "app/config/DialogButtonGlyphs.h"
+#include "app/config/ToolbarButtons.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 
@@ -14,13 +15,6 @@
 namespace vyn {
 
 namespace {
-
-// Captions of the list entries, in the order of the settings flags.
-const std::array<const char*, 14> VisibleButtonCaptions = {
-    "Page d'accueil",   "Page précédente",       "Page suivante", "Arrêter",
-    "Rafraîchir",       "Page de recherche",     "Annuler",       "Refaire",
-    "Coller",           "Sélectionner tout",     "Chercher dans la page",
-    "Aperçu avant impression", "Imprimer",       "Propriétés de la page"};
 
 constexpr int ListItemHeight = 13;
 constexpr int ListColumns = 3;
@@ -66,8 +60,8 @@ TfrmConfiguration::TfrmConfiguration(QWidget* parent) : QDialog(parent) {
   chklbxVisibleButtons->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int columnWidth = (chklbxVisibleButtons->width() - 2 * chklbxVisibleButtons->frameWidth()) / ListColumns;
   chklbxVisibleButtons->setGridSize(QSize(columnWidth, ListItemHeight));
-  for (const char* caption : VisibleButtonCaptions) {
-    auto* item = new QListWidgetItem(QString::fromUtf8(caption), chklbxVisibleButtons);
+  for (const TToolbarButton& button : ToolbarButtons) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(button.Caption), chklbxVisibleButtons);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(columnWidth, ListItemHeight));
@@ -105,15 +99,15 @@ TfrmConfiguration::TfrmConfiguration(QWidget* parent) : QDialog(parent) {
 bool EditConfiguration(tyConfig& Config) {
   TfrmConfiguration form(DialogOwner());
   form.lbledtHomePage->setText(Config.HomePage);
-  for (size_t i = 0; i < ConfigFlags.size(); ++i)
-    form.chklbxVisibleButtons->item(int(i))->setCheckState(Config.*ConfigFlags[i] ? Qt::Checked : Qt::Unchecked);
+  for (size_t i = 0; i < ToolbarButtons.size(); ++i)
+    form.chklbxVisibleButtons->item(int(i))->setCheckState(Config.*ToolbarButtons[i].Flag ? Qt::Checked : Qt::Unchecked);
 
   if (form.exec() != QDialog::Accepted)
     return false;
 
   Config.HomePage = form.lbledtHomePage->text();
-  for (size_t i = 0; i < ConfigFlags.size(); ++i)
-    Config.*ConfigFlags[i] = form.chklbxVisibleButtons->item(int(i))->checkState() == Qt::Checked;
+  for (size_t i = 0; i < ToolbarButtons.size(); ++i)
+    Config.*ToolbarButtons[i].Flag = form.chklbxVisibleButtons->item(int(i))->checkState() == Qt::Checked;
   return true;
 }
 

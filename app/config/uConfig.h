@@ -22,7 +22,7 @@ public:
   QLabel* lbledtHomePageLabel;
   QLineEdit* lbledtHomePage;
   QLabel* Label1;
-  QListWidget* chklbxVisibleButtons;  // entry i edits ConfigFlags[i]
+  QListWidget* chklbxVisibleButtons;  // entry i edits ToolbarButtons[i]
   QWidget* Panel1;
   QPushButton* bbtOk;
   QWidget* Panel2;

@@ -30,16 +30,16 @@ namespace {
 tyConfig MixedConfig() {
   tyConfig config;
   config.HomePage = QStringLiteral("http://127.0.0.1/accueil.html");
-  for (size_t i = 0; i < ConfigFlags.size(); ++i)
-    config.*ConfigFlags[i] = i % 3 != 0;
+  for (size_t i = 0; i < ToolbarButtons.size(); ++i)
+    config.*ToolbarButtons[i].Flag = i % 3 != 0;
   return config;
 }
 
 bool SameConfig(const tyConfig& a, const tyConfig& b) {
   if (a.HomePage != b.HomePage)
     return false;
-  for (auto flag : ConfigFlags)
-    if (a.*flag != b.*flag)
+  for (const TToolbarButton& button : ToolbarButtons)
+    if (a.*button.Flag != b.*button.Flag)
       return false;
   return true;
 }
@@ -71,7 +71,7 @@ private slots:
       QSet<int> columns;
       for (int i = 0; i < 14; ++i) {
         QCOMPARE(list->item(i)->text(), captions[i]);
-        QCOMPARE(list->item(i)->checkState() == Qt::Checked, config.*ConfigFlags[size_t(i)]);
+        QCOMPARE(list->item(i)->checkState() == Qt::Checked, config.*ToolbarButtons[size_t(i)].Flag);
         const QRect rect = list->visualItemRect(list->item(i));
         QVERIFY2(list->viewport()->rect().contains(rect), qPrintable(captions[i]));  // no scrolling
         columns.insert(rect.x());
@@ -129,8 +129,8 @@ private slots:
     QVERIFY(registry.OpenKeyReadOnly(regPath.toStdString()));
     QCOMPARE(registry.GetValueNames().size(), size_t(15));
     QCOMPARE(QString::fromStdString(registry.ReadString("HomePage")), config.HomePage);
-    for (size_t i = 0; i < ConfigFlags.size(); ++i)
-      QCOMPARE(registry.ReadInteger(ConfigFlagNames[i]), config.*ConfigFlags[i] ? 1 : 0);
+    for (size_t i = 0; i < ToolbarButtons.size(); ++i)
+      QCOMPARE(registry.ReadInteger(ToolbarButtons[i].RegistryName), config.*ToolbarButtons[i].Flag ? 1 : 0);
   }
 
   // Through the main window's "Options ..." item: an accepted dialog rewrites every value (a
@@ -162,8 +162,8 @@ private slots:
     });
     form.mnuOptions->trigger();
     QVERIFY(registry.OpenKeyReadOnly(regPath.toStdString()));
-    for (const char* name : ConfigFlagNames)
-      QCOMPARE(registry.ReadInteger(name), 0);
+    for (const TToolbarButton& button : ToolbarButtons)
+      QCOMPARE(registry.ReadInteger(button.RegistryName), 0);
     QList<QWidget*> shown;
     for (auto* button : form.pnlBoutons->findChildren<QAbstractButton*>())
       if (!button->isHidden())
@@ -181,8 +181,8 @@ private slots:
     });
     QVERIFY(EditConfiguration(config));
     QCOMPARE(config.HomePage, QStringLiteral("  pas une adresse "));
-    for (size_t i = 0; i < ConfigFlags.size(); ++i)
-      QCOMPARE(config.*ConfigFlags[i], i == 13);
+    for (size_t i = 0; i < ToolbarButtons.size(); ++i)
+      QCOMPARE(config.*ToolbarButtons[i].Flag, i == 13);
   }
 
   void CancelOrEscapeDiscardsTheEdits() {

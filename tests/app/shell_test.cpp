@@ -319,7 +319,7 @@ private slots:
     QVERIFY(registry.OpenKeyReadOnly(RegPath().toStdString()));
     QCOMPARE(registry.GetValueNames().size(), size_t(15));
     QCOMPARE(registry.ReadString("HomePage"), std::string("https://www.vynsoft.example/"));
-    for (const char* name : ConfigFlagNames) QCOMPARE(registry.ReadInteger(name), 1);
+    for (const TToolbarButton& button : ToolbarButtons) QCOMPARE(registry.ReadInteger(button.RegistryName), 1);
     for (QAbstractButton* button : form.pnlBoutons->findChildren<QAbstractButton*>())
       QVERIFY2(!button->isHidden(), qPrintable(button->objectName()));
   }

@@ -14,7 +14,7 @@ namespace vyn::test {
 void StoreHomePage(const QString& url) {
   tyConfig config;
   config.HomePage = url;
-  for (bool tyConfig::*flag : ConfigFlags) config.*flag = true;
+  for (const TToolbarButton& button : ToolbarButtons) config.*button.Flag = true;
   SaveConfig(BuildRegPath(QString::fromStdString(ExePath())), config);
 }
 
