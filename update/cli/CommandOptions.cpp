@@ -142,6 +142,8 @@ Control file:
                            whether a missing local file counts as outdated (default
                            update-only)
   --crc32                  checksums in the control file are CRC-32 style, not byte sums
+  --max-control-size BYTES the largest control file taken (default 1048576, enough for a
+                           release of about 5,000 files)
   --public-key KEY|FILE    minisign public keys: a Base64 line (several separated by
                            commas), or a .pub file (or a file of several keys); may be
                            given again. A signature by any of them is taken, so a new key
@@ -304,6 +306,10 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
         return error = "unknown --version-check " + text, false;
     } else if (arg == "--crc32") {
       o.Crc32 = true;
+    } else if (arg == "--max-control-size") {
+      if (!value(text)) return false;
+      if (!ParseInt(text, 1, 2147483647, o.MaxControlBytes))
+        return error = "bad --max-control-size " + text, false;
     } else if (arg == "--log") {
       if (!value(o.LogFile)) return false;
     } else if (arg == "--timeout") {
@@ -497,6 +503,7 @@ void ConfigureEngine(const TCommandOptions& o, TVudIvazoz& engine) {
   if (o.TimeSeparator != '\0') engine.TimeSeparator = o.TimeSeparator;
   engine.VersionCheck = o.VersionCheck;
   engine.UseCRC32 = o.Crc32;
+  if (o.MaxControlBytes > 0) engine.MaxControlFileSize = o.MaxControlBytes;
   engine.TimeOut = o.TimeoutMs;
   engine.ReceiveTimeOut = o.TimeoutMs;
   engine.MaxDownloadTime = o.MaxTimeSeconds;
