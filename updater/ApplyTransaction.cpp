@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/FileDescriptor.h"
+#include "platform/Folders.h"
 #include "updater/ComponentKind.h"
 #include "updater/Rollback.h"
 #include "updater/SyncFolder.h"
@@ -108,6 +109,7 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
                   (keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
                         : std::rename(incoming.c_str(), path->c_str()) == 0);
   if (!ok) unlink(incoming.c_str());
+  if (ok) NoteFileAdded(target);
   FFolders.insert(FolderOf(*path));
   return ok;
 }
