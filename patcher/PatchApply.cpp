@@ -25,6 +25,9 @@ void ThrowSystemError(const std::string& what) {
 }
 
 namespace {
+// The decoder's output blocks gathered into one write.
+constexpr size_t KOutputBlocks = 8;
+
 struct TDCtxFree {
   void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
@@ -71,7 +74,6 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   const TMappedFile reference(target.Fd(), static_cast<size_t>(sizes.Reference));
 
   std::vector<char> input(ZSTD_DStreamInSize());
-  std::vector<char> output(ZSTD_DStreamOutSize());
   ZSTD_inBuffer in{input.data(), ReadSome(patch.Get(), input), 0};
   if (maxResult == 0) maxResult = DefaultResultLimit(sizes.Reference);
   const int windowLog = CheckFrameHeader(input.data(), in.size, maxResult);
@@ -83,19 +85,27 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
     Check(ZSTD_DCtx_refPrefix(context.get(), reference.Data(), reference.Size()));
 
   TTempBeside result(target.Folder());
+  // The decoder writes straight into a buffer of several of its output blocks, which goes to
+  // the file whenever it is full: no copy, and few large writes.
+  std::vector<char> output(KOutputBlocks * ZSTD_DStreamOutSize());
+  ZSTD_outBuffer out{output.data(), output.size(), 0};
   bool frameDone = false;
   auto step = [&] {
-    ZSTD_outBuffer out{output.data(), output.size(), 0};
+    if (out.pos == out.size) {
+      result.Write(output.data(), out.pos);
+      out.pos = 0;
+    }
+    const size_t before = out.pos;
     const size_t remaining = ZSTD_decompressStream(context.get(), &out, &in);
     Check(remaining);
+    const size_t made = out.pos - before;
     // A small frame can stand for any amount of output: the disk is not the limit.
-    if (out.pos > maxResult - sizes.Result)
+    if (made > maxResult - sizes.Result)
       throw TPatchError("the patch makes more than the " + std::to_string(maxResult) +
                         " bytes allowed");
-    result.Write(output.data(), out.pos);
-    sizes.Result += out.pos;
+    sizes.Result += made;
     frameDone = remaining == 0;
-    return out.pos;
+    return made;
   };
   for (;;) {
     if (in.pos == in.size) {
@@ -109,6 +119,7 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   // Output the decoder still holds once the input is all read.
   while (!frameDone && step() > 0) {
   }
+  result.Write(output.data(), out.pos);
   if (!frameDone) throw TPatchError("the patch is truncated");
 
   target.CheckUnchanged();

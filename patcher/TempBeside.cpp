@@ -53,7 +53,8 @@ TTempBeside::~TTempBeside() {
 }
 
 void TTempBeside::Write(const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
+  const char* const start = static_cast<const char*>(data);
+  const char* bytes = start;
   while (size > 0) {
     const ssize_t written = write(FFile.Get(), bytes, size);
     if (written < 0 && errno == EINTR) continue;
@@ -61,6 +62,11 @@ void TTempBeside::Write(const void* data, size_t size) {
     bytes += written;
     size -= static_cast<size_t>(written);
   }
+  // The disk starts on what is written while the rest is decoded, so the sync before the
+  // rename waits for little more than the last block. Only a hint: a failure shows at the sync.
+  const off_t count = static_cast<off_t>(bytes - start);
+  if (count > 0) sync_file_range(FFile.Get(), FWritten, count, SYNC_FILE_RANGE_WRITE);
+  FWritten += count;
 }
 
 void TTempBeside::Replace(const std::string& name, const struct stat& like) {

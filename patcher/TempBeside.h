@@ -27,6 +27,7 @@ private:
   int FFolder;
   std::string FName;
   TFileDescriptor FFile;
+  off_t FWritten = 0;
   bool FDone = false;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/Folders.h"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,13 +68,6 @@ std::string UserDirsDocuments() {
     if (!value.empty() && value[0] == '/') result = WithoutTrailingSlash(value);
   }
   return result;
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 }  // namespace
@@ -182,26 +174,6 @@ bool ForceDirectories(const std::string& path) {
   if (slash != std::string::npos && slash > 0 && !ForceDirectories(folder.substr(0, slash)))
     return false;
   return mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(folder));
-}
-
-std::string FindFileNoCase(const std::string& folder, const std::string& name) {
-  if (name.empty()) return "";
-  const std::string base = IncludeTrailingSlash(folder);
-  struct stat info {};
-  if (lstat((base + name).c_str(), &info) == 0) return base + name;
-  if (name.find('/') != std::string::npos) return "";
-  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
-  if (!directory) return "";
-  // Several entries may differ only in case: the first in byte order is taken, so the answer
-  // does not depend on the order the file system lists them in.
-  std::string best;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string candidate = entry->d_name;
-    if (SameNameIgnoringCase(candidate, name) && (best.empty() || candidate < best))
-      best = candidate;
-  }
-  closedir(directory);
-  return best.empty() ? "" : base + best;
 }
 
 }  // namespace vyn

@@ -34,7 +34,12 @@ bool ForceDirectories(const std::string& path);  // with its parents; true when 
 // The entry of `folder` whose name equals `name` without regard to case (ASCII letters); an
 // exact match first, else the first such entry in byte order. Returns folder + '/' + the real
 // name (just the name when `folder` is empty: the current folder), or "" when there is none.
-// A `name` holding '/' is only matched exactly.
+// A `name` holding '/' is only matched exactly. Each folder is read once and again only once it
+// has changed, so a process that creates files in a folder it looks names up in should say so
+// with NoteFileAdded.
 std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// The file `path` was just made (or renamed to): FindFileNoCase knows it without reading its
+// folder again.
+void NoteFileAdded(const std::string& path);
 
 }  // namespace vyn

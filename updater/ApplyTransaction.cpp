@@ -131,7 +131,10 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
                          : std::rename(incoming.c_str(), path->c_str()) == 0;
            }))
     failed = "the new file cannot be renamed over it";
-  if (!failed) return true;
+  if (!failed) {
+    NoteFileAdded(target);
+    return true;
+  }
   CannotPlace(*path, failed, errno);
   unlink(incoming.c_str());
   return false;

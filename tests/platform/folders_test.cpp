@@ -140,5 +140,27 @@ TEST(Folders, FindFileNoCase) {
   EXPECT_EQ(FindFileNoCase("", "Data.Cab"), "DATA.CAB");
 }
 
+// The folder is read once; what changes in it afterwards is seen all the same, whether another
+// process makes the change or this one says so.
+TEST(Folders, FindFileNoCaseFollowsTheFolder) {
+  const std::string folder = TestRoot() + "/app";
+  ASSERT_TRUE(ForceDirectories(folder));
+  WriteFileText(folder + "/Old.DLL", "");
+  WriteFileText(folder + "/Other.TXT", "");
+  EXPECT_EQ(FindFileNoCase(folder, "old.dll"), folder + "/Old.DLL");
+
+  WriteFileText(folder + "/New.TXT", "");
+  EXPECT_EQ(FindFileNoCase(folder, "new.txt"), folder + "/New.TXT");
+  ASSERT_EQ(std::remove((folder + "/Old.DLL").c_str()), 0);
+  EXPECT_EQ(FindFileNoCase(folder, "old.dll"), "");
+  ASSERT_EQ(std::rename((folder + "/Other.TXT").c_str(), (folder + "/Renamed.txt").c_str()), 0);
+  EXPECT_EQ(FindFileNoCase(folder, "OTHER.txt"), "");
+  EXPECT_EQ(FindFileNoCase(folder, "RENAMED.TXT"), folder + "/Renamed.txt");
+
+  WriteFileText(folder + "/Said.TXT", "");
+  NoteFileAdded(folder + "/Said.TXT");
+  EXPECT_EQ(FindFileNoCase(folder, "said.txt"), folder + "/Said.TXT");
+}
+
 }  // namespace
 }  // namespace vyn

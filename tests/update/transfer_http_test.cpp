@@ -57,7 +57,7 @@ TEST_F(TransferHttp, DownloadsInBlocksWithProgressAndReplacesTheTarget) {
   EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>(50000, 50000)));
   for (size_t i = 1; i < progress.size(); ++i)
     EXPECT_LE(progress[i].first - progress[i - 1].first, 4096);
-  EXPECT_GE(FUi.PendingEventsCalls, 50000 / 4096);
+  EXPECT_GE(FUi.PendingEventsCalls, 1);  // before the first read, then every few ms
   EXPECT_EQ(FDownloaded, std::vector<std::string>{FTarget + "file.bin"});
   EXPECT_EQ(StagingFiles(), 0);
 }

@@ -166,6 +166,7 @@ void ConfigureEngine(const TCommandOptions& o, TVudIvazoz& engine) {
   if (o.TimeSeparator != '\0') engine.TimeSeparator = o.TimeSeparator;
   engine.VersionCheck = o.VersionCheck;
   engine.UseCRC32 = o.Crc32;
+  if (o.MaxControlBytes > 0) engine.MaxControlFileSize = o.MaxControlBytes;
   engine.TimeOut = o.TimeoutMs;
   engine.ReceiveTimeOut = o.TimeoutMs;
   engine.MaxDownloadTime = o.MaxTimeSeconds;

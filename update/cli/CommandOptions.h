@@ -64,6 +64,7 @@ struct TCommandOptions {
   char TimeSeparator = '\0';
   TVudIvazozVersionCheck VersionCheck = vcUpdateOnly;
   bool Crc32 = false;
+  int MaxControlBytes = 0;  // 0 = the engine's default
   std::string LogFile;
   int TimeoutMs = 0;
   int MaxTimeSeconds = 0;  // each transfer's limit; 0 = none

@@ -169,6 +169,11 @@ const std::vector<TOptionSpec>& OptionTable() {
       {"--crc32", nullptr, nullptr, "Control file",
        "checksums in the control file are CRC-32 style, not byte sums", false,
        Switch<&TCommandOptions::Crc32>},
+      {"--max-control-size", nullptr, "BYTES", "Control file",
+       "the largest control file taken (default 1048576, enough for a\n"
+       "release of about 5,000 files)",
+       false,
+       [](TParse& s, TValue v) { return Number(s, v, 1, 2147483647, s.Options.MaxControlBytes); }},
       {"--public-key", nullptr, "KEY|FILE", "Control file",
        "minisign public keys: a Base64 line (several separated by\n"
        "commas), or a .pub file (or a file of several keys); may be\n"

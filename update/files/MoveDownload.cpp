@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/FileMove.h"
+#include "platform/Folders.h"
 #include "update/transfer/TransferTarget.h"
 
 namespace vyn {
@@ -30,6 +31,7 @@ bool MoveDownload(const std::string& from, const std::string& to) {
   const unsigned before = st.st_mode & 07777;
   const bool moved = fchmod(in, mode) == 0 && MoveFileReplacing(from, to, mode);
   if (!moved) fchmod(in, before);
+  if (moved) NoteFileAdded(to);
   close(in);
   return moved;
 }

@@ -143,7 +143,8 @@ TTemporaryFile TPartialDownload::Open(const TInternetRequest& request, bool hash
   if (FResumed) return TTemporaryFile(FPath, FKept, hashed);
   // Old bytes never meet a new validator: they go before it is written.
   unlink(FValidatorPath.c_str());
-  if (ftruncate(FLock, 0) != 0) FNamed = false;
+  struct stat held {};
+  if (fstat(FLock, &held) != 0 || (held.st_size > 0 && ftruncate(FLock, 0) != 0)) FNamed = false;
   if (FNamed) {
     const int fd = open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     // Without it the download still goes on; it only cannot be resumed.

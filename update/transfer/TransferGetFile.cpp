@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ namespace vyn {
 
 namespace {
 constexpr size_t KReadBlockSize = 4096;
+// Often enough for windows to paint and a Cancel click to land, rarely enough that a fast
+// transfer does not spend its time in the event loop.
+constexpr auto KEventsInterval = std::chrono::milliseconds(5);
 
 void RecordError(const TInternetSession* session) {
   if (session) SetLastSystemError(session->LastError().Code, session->LastError().Text);
@@ -203,8 +207,13 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   int64_t total = partial ? partial->ResumedBytes() : 0;
   if (!cancel) {
     char block[KReadBlockSize];
+    std::chrono::steady_clock::time_point lastEvents;
     for (;;) {
-      UserInterface().ProcessPendingEvents();
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastEvents >= KEventsInterval) {
+        lastEvents = now;
+        UserInterface().ProcessPendingEvents();
+      }
       const long n = request->Read(block, sizeof block);
       if (n < 0) {
         readError = true;

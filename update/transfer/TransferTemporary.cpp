@@ -28,16 +28,18 @@ TTemporaryFile::TTemporaryFile(const std::string& folder, bool hashed) {
     throw std::runtime_error("Cannot open " + FPath + ": " + reason);
   }
   // The engine writes blocks of 4096 bytes; the disk gets them in large writes.
-  FBuffer.resize(KWriteBufferSize);
-  std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
+  FBuffer.reset(new char[KWriteBufferSize]);
+  std::setvbuf(FFile, FBuffer.get(), _IOFBF, KWriteBufferSize);
 }
 
 TTemporaryFile::TTemporaryFile(const std::string& path, int64_t keep, bool hashed) : FPath(path) {
   if (hashed) FHash.emplace();
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   struct stat st {};
+  // No truncation when there is nothing to cut: on ext4 a file truncated to nothing is written
+  // back at its close, which costs every small download a disk write.
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < keep ||
-      ftruncate(fd, keep) != 0) {
+      (st.st_size > keep && ftruncate(fd, keep) != 0)) {
     const std::string reason = fd < 0 ? std::strerror(errno) : "not a plain file of its length";
     if (fd >= 0) close(fd);
     throw std::runtime_error("Cannot open " + path + ": " + reason);
@@ -59,8 +61,8 @@ TTemporaryFile::TTemporaryFile(const std::string& path, int64_t keep, bool hashe
     close(fd);
     throw std::runtime_error("Cannot open " + path);
   }
-  FBuffer.resize(KWriteBufferSize);
-  std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
+  FBuffer.reset(new char[KWriteBufferSize]);
+  std::setvbuf(FFile, FBuffer.get(), _IOFBF, KWriteBufferSize);
 }
 
 TTemporaryFile::~TTemporaryFile() {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "update/trust/Sha256.h"
 
@@ -43,7 +43,9 @@ private:
   std::string FPath;
   std::string FHead;
   std::optional<TSha256> FHash;
-  std::vector<char> FBuffer;  // declared before FFile: outlives the stream that uses it
+  // Declared before FFile: outlives the stream that uses it. Left uninitialised: clearing it
+  // would cost a small download more than writing it.
+  std::unique_ptr<char[]> FBuffer;
   FILE* FFile = nullptr;
   bool FReleased = false;
 };

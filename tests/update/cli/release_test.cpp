@@ -201,6 +201,7 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
                            "vynupdate verify FILE.INF --public-key KEY", "--public-key KEY|FILE",
                            "vynupdate sign FILE --secret-key KEY [--expires DAYS]",
                            "--sign KEY", "--whatsnew FILE", "--eula FILE", "--max-time SECONDS",
+                           "--max-control-size BYTES",
                            "--checksum crc32|sum", "--start-check SECONDS", "--recover"})
     EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 
@@ -240,6 +241,7 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
       {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--expires", "30"},
       {"check", "x", "--sign", keys.SecretKeyFile},
       {"check", "x", "--max-time", "soon"},
+      {"check", "x", "--max-control-size", "0"},
   };
   for (const auto& args : bad) {
     const TRun run = RunVynupdate(args);

@@ -92,6 +92,10 @@ TEST(VynupdateTest, LocalControlFiles) {
        0, "8 wrUnconditional"},
       {"[update]\nlocalversion=/nowhere\nnewsize=5\n", {"--version-check", "always"}, 0,
        "9 wrNewBySize"},
+      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n", {"--max-control-size", "64"},
+       2, "4 wrNoControlFile"},
+      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n", {"--max-control-size", "200"},
+       0, "8 wrUnconditional"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"check", WriteControlFile("u.inf", c.Text)};
