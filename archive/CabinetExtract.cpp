@@ -17,6 +17,7 @@
 #include "archive/OutputTree.h"
 #include "archive/StoredName.h"
 #include "platform/FileCreationMode.h"
+#include "platform/FileData.h"
 
 namespace vyn {
 
@@ -110,16 +111,6 @@ private:
     if (output.Beside()) {
       FWaiting.Add(output, file.length);
       if (FWaiting.Full()) return FWaiting.Place();
-    }
-    return true;
-  }
-
-  static bool WriteAll(int handle, std::string_view data) {
-    while (!data.empty()) {
-      const ssize_t n = write(handle, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
   }
