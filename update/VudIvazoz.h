@@ -22,6 +22,7 @@ namespace vyn {
 
 // The transfer backend's session (update/net): a root session, or the FTP connection on it.
 class TInternetSession;
+class TTemporaryFile;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
 struct TTransferCheck;
 
@@ -390,6 +391,19 @@ public:
   bool VerifiedHttps(const std::string& url) const;
 
 protected:
+  // The steps of URLGetFileChecked (update/transfer/): the application's own handler, a
+  // local copy, opening an FTP or HTTP download (with the login it may ask), receiving its
+  // bytes against their checks, and putting them in place. Each reports what went wrong.
+  struct TDownload;
+  std::optional<bool> FetchThroughHandler(TInternetSession* hfile, bool uncompress,
+                                          TDownload& download);
+  bool OpenDownload(TInternetSession* hfile, TDownload& download);
+  bool OpenFtpDownload(TInternetSession* hfile, TDownload& download);
+  bool OpenHttpDownload(TInternetSession* hfile, TDownload& download);
+  bool AskLogin(const std::string& caption);
+  bool ReceiveWithChecks(TDownload& download, TTemporaryFile& temporary);
+  bool PlaceDownload(TDownload& download, TTemporaryFile& temporary, bool uncompress);
+
   // Signed control files (update/trust/). With PublicKey set: fetches the signature of the
   // control file `path` fetched from `address` (at SignatureAddress(address), the same
   // transport), verifies it with the key it names, holds its trusted comment to the control

@@ -1,0 +1,31 @@
+#pragma once
+// One download of URLGetFileChecked as it goes through its steps: what was asked, the request
+// opened for it, and what its bytes must hold to.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "update/VudIvazoz.h"
+#include "update/net/InternetSession.h"
+#include "update/transfer/PartialDownload.h"
+#include "update/transfer/TransferCheck.h"
+
+namespace vyn {
+
+struct TVudIvazoz::TDownload {
+  const std::string& Url;
+  const std::string& Tgt;  // the target folder (or, for a local copy, maybe the file)
+  const TTransferCheck& Check;
+  std::string Name;          // the file name the address gives
+  std::string Target;        // where the file goes: Tgt + Name
+  int64_t MaxSize = 0;       // the most bytes taken: the file's own limit within the engine's
+  std::string ProxyAddress;  // names the transfer in the size message
+  std::unique_ptr<TInternetRequest> Request;
+  int64_t Size = 0;  // announced by the server; 0 when unknown
+  // An HTTP download cut short goes on from where it stopped.
+  std::optional<TPartialDownload> Partial;
+};
+
+}  // namespace vyn
