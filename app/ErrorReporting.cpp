@@ -12,7 +12,9 @@ TErrorReportHook& Hook() {
 }
 }  // namespace
 
-void SetErrorReportHook(TErrorReportHook hook) { Hook() = std::move(hook); }
+void SetErrorReportHook(TErrorReportHook hook) {
+  Hook() = std::move(hook);
+}
 
 void ReportUnhandledError(const QString& text) {
   if (Hook()) {

@@ -28,9 +28,12 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
   option.text.clear();
   painter.drawComplexControl(QStyle::CC_ToolButton, option);
   TGlyphState state = gsNormal;
-  if (!isEnabled()) state = gsDisabled;
-  else if (isChecked()) state = gsDown;
-  else if (isDown()) state = gsPressed;
+  if (!isEnabled())
+    state = gsDisabled;
+  else if (isChecked())
+    state = gsDown;
+  else if (isDown())
+    state = gsPressed;
   const QPixmap& picture = Picture(state);
   painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }

@@ -55,10 +55,14 @@ void Page(QPainter& p, const QRectF& r) {
   p.setPen(QPen(kGrey, 1));
   p.setBrush(kPaper);
   const qreal fold = 4;
-  p.drawPolygon(QPolygonF{r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold},
-                          r.bottomRight(), r.bottomLeft()});
+  p.drawPolygon(QPolygonF{r.topLeft(),
+                          {r.right() - fold, r.top()},
+                          {r.right(), r.top() + fold},
+                          r.bottomRight(),
+                          r.bottomLeft()});
   p.setPen(QPen(QColor(170, 185, 210), 1));
-  for (qreal y = r.top() + 5; y < r.bottom() - 2; y += 3) p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+  for (qreal y = r.top() + 5; y < r.bottom() - 2; y += 3)
+    p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
 }
 
 void Lens(QPainter& p, const QPointF& centre, qreal radius) {
@@ -95,7 +99,9 @@ void DrawRefresh(QPainter& p) {
   p.drawPolygon(QPolygonF{{17, 18.5}, {13.5, 21}, {17, 23.5}});
 }
 
-void DrawSearch(QPainter& p) { Lens(p, QPointF(10, 10), 6.5); }
+void DrawSearch(QPainter& p) {
+  Lens(p, QPointF(10, 10), 6.5);
+}
 
 void DrawPaste(QPainter& p) {
   p.setPen(QPen(QColor(110, 70, 30), 1));
@@ -184,8 +190,10 @@ void DrawConfig(QPainter& p) {
     const qreal angle = i * M_PI / 8;
     const qreal r = (i % 2 == 0) ? 8 : 6;
     const QPointF point = c + QPointF(r * std::cos(angle), r * std::sin(angle));
-    if (i == 0) gear.moveTo(point);
-    else gear.lineTo(point);
+    if (i == 0)
+      gear.moveTo(point);
+    else
+      gear.lineTo(point);
   }
   gear.closeSubpath();
   gear.setFillRule(Qt::OddEvenFill);
@@ -201,26 +209,58 @@ QImage DrawNormal(TGlyph glyph) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   switch (glyph) {
-    case glHome: DrawHome(p); break;
-    case glBack: Disc(p, kGreen); StraightArrow(p, false); break;
-    case glForward: Disc(p, kGreen); StraightArrow(p, true); break;
+    case glHome:
+      DrawHome(p);
+      break;
+    case glBack:
+      Disc(p, kGreen);
+      StraightArrow(p, false);
+      break;
+    case glForward:
+      Disc(p, kGreen);
+      StraightArrow(p, true);
+      break;
     case glStop:
       Disc(p, kRed);
       p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(8, 8), QPointF(16, 16));
       p.drawLine(QPointF(16, 8), QPointF(8, 16));
       break;
-    case glRefresh: DrawRefresh(p); break;
-    case glSearch: DrawSearch(p); break;
-    case glUndo: Disc(p, kBlue); TurningArrow(p, false); break;
-    case glRedo: Disc(p, kBlue); TurningArrow(p, true); break;
-    case glPaste: DrawPaste(p); break;
-    case glSelectAll: DrawSelectAll(p); break;
-    case glFind: DrawFind(p); break;
-    case glPrintPreview: DrawPrintPreview(p); break;
-    case glPrint: DrawPrint(p); break;
-    case glProperties: DrawProperties(p); break;
-    case glConfig: DrawConfig(p); break;
+    case glRefresh:
+      DrawRefresh(p);
+      break;
+    case glSearch:
+      DrawSearch(p);
+      break;
+    case glUndo:
+      Disc(p, kBlue);
+      TurningArrow(p, false);
+      break;
+    case glRedo:
+      Disc(p, kBlue);
+      TurningArrow(p, true);
+      break;
+    case glPaste:
+      DrawPaste(p);
+      break;
+    case glSelectAll:
+      DrawSelectAll(p);
+      break;
+    case glFind:
+      DrawFind(p);
+      break;
+    case glPrintPreview:
+      DrawPrintPreview(p);
+      break;
+    case glPrint:
+      DrawPrint(p);
+      break;
+    case glProperties:
+      DrawProperties(p);
+      break;
+    case glConfig:
+      DrawConfig(p);
+      break;
   }
   return image;
 }
@@ -250,7 +290,8 @@ QImage Darkened(const QImage& source) {
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x)
-      line[x] = qRgba(qRed(line[x]) * 4 / 5, qGreen(line[x]) * 4 / 5, qBlue(line[x]) * 4 / 5, qAlpha(line[x]));
+      line[x] = qRgba(qRed(line[x]) * 4 / 5, qGreen(line[x]) * 4 / 5, qBlue(line[x]) * 4 / 5,
+                      qAlpha(line[x]));
   }
   return image;
 }
@@ -260,10 +301,14 @@ QImage Darkened(const QImage& source) {
 QImage DrawGlyph(TGlyph glyph, TGlyphState state) {
   const QImage normal = DrawNormal(glyph);
   switch (state) {
-    case gsNormal: return normal;
-    case gsDisabled: return Greyed(normal);
-    case gsPressed: return Shifted(normal, 1, 1);
-    case gsDown: return Shifted(Darkened(normal), 1, 1);
+    case gsNormal:
+      return normal;
+    case gsDisabled:
+      return Greyed(normal);
+    case gsPressed:
+      return Shifted(normal, 1, 1);
+    case gsDown:
+      return Shifted(Darkened(normal), 1, 1);
   }
   return normal;
 }

@@ -8,8 +8,21 @@
 namespace vyn {
 
 enum TGlyph {
-  glHome, glBack, glForward, glStop, glRefresh, glSearch, glUndo, glRedo, glPaste, glSelectAll,
-  glFind, glPrintPreview, glPrint, glProperties, glConfig
+  glHome,
+  glBack,
+  glForward,
+  glStop,
+  glRefresh,
+  glSearch,
+  glUndo,
+  glRedo,
+  glPaste,
+  glSelectAll,
+  glFind,
+  glPrintPreview,
+  glPrint,
+  glProperties,
+  glConfig
 };
 
 enum TGlyphState { gsNormal, gsDisabled, gsPressed, gsDown };

@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
-static void InitAppResources() { Q_INIT_RESOURCE(app); }
+static void InitAppResources() {
+  Q_INIT_RESOURCE(app);
+}
 
 namespace vyn {
 

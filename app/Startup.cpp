@@ -33,7 +33,8 @@ void ApplyProxy() {
   if (!proxy.Enabled || server.isEmpty()) return;
   AddChromiumFlag((QStringLiteral("--proxy-server=") + server).toUtf8());
   const QString bypass = proxy.Override.simplified().remove(QLatin1Char(' '));
-  if (!bypass.isEmpty()) AddChromiumFlag((QStringLiteral("--proxy-bypass-list=") + bypass).toUtf8());
+  if (!bypass.isEmpty())
+    AddChromiumFlag((QStringLiteral("--proxy-bypass-list=") + bypass).toUtf8());
 }
 
 }  // namespace
@@ -42,8 +43,7 @@ void RecoverInterruptedUpdate(char** argv) {
   // The about box's engine stages its updates in the private temporary folder and logs to
   // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
   // long as the process that made it.
-  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) ==
-      TRecovery::rcRolledBack)
+  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) == TRecovery::rcRolledBack)
     RestartIfReplaced(argv);
 }
 
@@ -54,7 +54,8 @@ void PrepareWebEngineEnvironment() {
 }
 
 void RegisterFonts() {
-  for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+  for (const char* file :
+       {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
     if (QFile::exists(QLatin1String(file))) QFontDatabase::addApplicationFont(QLatin1String(file));
   }
   QApplication::setFont(MainFont());
@@ -76,7 +77,8 @@ QIcon ProgramIcon() {
     const QImage picture(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
                          QImage::Format_RGBA8888_Premultiplied);
     // The pixmap gets pixels of its own: the picture only borrows the bytes read.
-    icon.addPixmap(QPixmap::fromImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    icon.addPixmap(
+        QPixmap::fromImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
   }
   return icon;
 }

@@ -80,7 +80,7 @@ void TfrmMain::CreateComponents() {
   toolbar->setContentsMargins(4, 4, 4, 4);
   toolbar->setSpacing(0);
   // The member and the handler of each button the table describes.
-  const std::map<std::string_view, std::pair<TGlyphButton* TfrmMain::*, void (TfrmMain::*)()>>
+  const std::map<std::string_view, std::pair<TGlyphButton * TfrmMain::*, void (TfrmMain::*)()>>
       wiring = {
           {"bbtGoHome", {&TfrmMain::bbtGoHome, &TfrmMain::bbtGoHomeClick}},
           {"bbtGoBack", {&TfrmMain::bbtGoBack, &TfrmMain::bbtGoBackClick}},
@@ -141,13 +141,15 @@ void TfrmMain::CreateComponents() {
   imgLock = Panel20->imgLock;
   layout->addWidget(Panel20);
 
-  connect(WebBrowser, &TWebBrowser::BeforeNavigate2, this,
-          [this](const QString& url) { RunReportingErrors([&] { WebBrowserBeforeNavigate2(url); }); });
+  connect(WebBrowser, &TWebBrowser::BeforeNavigate2, this, [this](const QString& url) {
+    RunReportingErrors([&] { WebBrowserBeforeNavigate2(url); });
+  });
   connect(WebBrowser, &TWebBrowser::ProgressChange, this, [this](int progress, int progressMax) {
     RunReportingErrors([&] { WebBrowserProgressChange(progress, progressMax); });
   });
-  connect(WebBrowser, &TWebBrowser::NavigateComplete2, this,
-          [this](const QString& url) { RunReportingErrors([&] { WebBrowserNavigateComplete2(url); }); });
+  connect(WebBrowser, &TWebBrowser::NavigateComplete2, this, [this](const QString& url) {
+    RunReportingErrors([&] { WebBrowserNavigateComplete2(url); });
+  });
   connect(WebBrowser, &TWebBrowser::DocumentComplete, this,
           [this] { RunReportingErrors([&] { WebBrowserDocumentComplete(); }); });
   connect(WebBrowser, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
@@ -165,7 +167,8 @@ void TfrmMain::CreateConfigurationMenu() {
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
   InternetExploreroptions1 = pmConfiguration->addAction(QStringLiteral("Options Internet ..."));
   InternetExploreroptions1->setObjectName(QStringLiteral("InternetExploreroptions1"));
-  mnuInternetFeatureControls = pmConfiguration->addAction(QStringLiteral("Internet Feature Controls ..."));
+  mnuInternetFeatureControls =
+      pmConfiguration->addAction(QStringLiteral("Internet Feature Controls ..."));
   mnuInternetFeatureControls->setObjectName(QStringLiteral("mnuInternetFeatureControls"));
   N1 = pmConfiguration->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
@@ -222,10 +225,18 @@ void TfrmMain::WMSysCommand(int command) {
     case ShowButtonsCommand:
       if (pnlBoutons->isHidden()) pnlBoutons->show();
       break;
-    case 0xF120: showNormal(); break;
-    case 0xF020: showMinimized(); break;
-    case 0xF030: showMaximized(); break;
-    case 0xF060: close(); break;
+    case 0xF120:
+      showNormal();
+      break;
+    case 0xF020:
+      showMinimized();
+      break;
+    case 0xF030:
+      showMaximized();
+      break;
+    case 0xF060:
+      close();
+      break;
   }
 }
 
@@ -246,8 +257,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-  if (StartAddress.isEmpty()) bbtGoHomeClick();
-  else WebBrowser->Navigate2(StartAddress);
+  if (StartAddress.isEmpty())
+    bbtGoHomeClick();
+  else
+    WebBrowser->Navigate2(StartAddress);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -256,25 +269,45 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // Settings
 
-void TfrmMain::BuildRegPath() { FRegPath = vyn::BuildRegPath(QString::fromStdString(ExePath())); }
-void TfrmMain::LoadConfig() { vyn::LoadConfig(FRegPath, FConfig); }
-void TfrmMain::SaveConfig() { vyn::SaveConfig(FRegPath, FConfig); }
-void TfrmMain::ApplyButtonVisibility() { vyn::ApplyButtonVisibility(FConfig, FToolbar); }
+void TfrmMain::BuildRegPath() {
+  FRegPath = vyn::BuildRegPath(QString::fromStdString(ExePath()));
+}
+void TfrmMain::LoadConfig() {
+  vyn::LoadConfig(FRegPath, FConfig);
+}
+void TfrmMain::SaveConfig() {
+  vyn::SaveConfig(FRegPath, FConfig);
+}
+void TfrmMain::ApplyButtonVisibility() {
+  vyn::ApplyButtonVisibility(FConfig, FToolbar);
+}
 
 // Toolbar commands
 
 void TfrmMain::bbtGoHomeClick() {
   RunIgnoringErrors([this] {
-    if (!FConfig.HomePage.isEmpty()) WebBrowser->Navigate2(FConfig.HomePage);
-    else WebBrowser->GoHome();
+    if (!FConfig.HomePage.isEmpty())
+      WebBrowser->Navigate2(FConfig.HomePage);
+    else
+      WebBrowser->GoHome();
   });
 }
 
-void TfrmMain::bbtGoBackClick() { RunIgnoringErrors([this] { WebBrowser->GoBack(); }); }
-void TfrmMain::bbtGoForwardClick() { RunIgnoringErrors([this] { WebBrowser->GoForward(); }); }
-void TfrmMain::bbtStopClick() { RunIgnoringErrors([this] { WebBrowser->Stop(); }); }
-void TfrmMain::bbtRefreshClick() { RunIgnoringErrors([this] { WebBrowser->Refresh(); }); }
-void TfrmMain::bbtGoSearchClick() { RunIgnoringErrors([this] { WebBrowser->GoSearch(); }); }
+void TfrmMain::bbtGoBackClick() {
+  RunIgnoringErrors([this] { WebBrowser->GoBack(); });
+}
+void TfrmMain::bbtGoForwardClick() {
+  RunIgnoringErrors([this] { WebBrowser->GoForward(); });
+}
+void TfrmMain::bbtStopClick() {
+  RunIgnoringErrors([this] { WebBrowser->Stop(); });
+}
+void TfrmMain::bbtRefreshClick() {
+  RunIgnoringErrors([this] { WebBrowser->Refresh(); });
+}
+void TfrmMain::bbtGoSearchClick() {
+  RunIgnoringErrors([this] { WebBrowser->GoSearch(); });
+}
 
 void TfrmMain::bbtUndoClick() {
   RunIgnoringErrors([this] { WebBrowser->ExecWB(OLECMDID_UNDO, OLECMDEXECOPT_PROMPTUSER); });
@@ -289,7 +322,9 @@ void TfrmMain::bbtSelectAllClick() {
   RunIgnoringErrors([this] { WebBrowser->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_PROMPTUSER); });
 }
 
-void TfrmMain::bbtFindClick() { ShowFindDialog(); }
+void TfrmMain::bbtFindClick() {
+  ShowFindDialog();
+}
 
 void TfrmMain::ShowFindDialog() {
   TWebDocument* document = WebBrowser->Document();
@@ -299,7 +334,8 @@ void TfrmMain::ShowFindDialog() {
 
 // Printing is not guarded: its failures are shown.
 void TfrmMain::bbtPrintPreviewClick() {
-  RunReportingErrors([this] { WebBrowser->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT); });
+  RunReportingErrors(
+      [this] { WebBrowser->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT); });
 }
 void TfrmMain::bbtPrintClick() {
   RunReportingErrors([this] { WebBrowser->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); });
@@ -312,7 +348,9 @@ void TfrmMain::bbtPropertiesClick() {
   });
 }
 
-void TfrmMain::bbtConfigClick() { PopupBelowButton(bbtConfig, pmConfiguration); }
+void TfrmMain::bbtConfigClick() {
+  PopupBelowButton(bbtConfig, pmConfiguration);
+}
 
 void TfrmMain::PopupBelowButton(QAbstractButton* button, QMenu* menu) {
   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
@@ -325,8 +363,12 @@ void TfrmMain::mnuOptionsClick() {
   }
 }
 
-void TfrmMain::InternetExploreroptions1Click() { ShowInternetOptions(); }
-void TfrmMain::mnuInternetFeatureControlsClick() { ShowInternetFeatureControls(); }
+void TfrmMain::InternetExploreroptions1Click() {
+  ShowInternetOptions();
+}
+void TfrmMain::mnuInternetFeatureControlsClick() {
+  ShowInternetFeatureControls();
+}
 
 void TfrmMain::mnuAproposDeClick() {
   // A server of one's own (a test, a demonstration) is named in the environment.
@@ -359,7 +401,9 @@ void TfrmMain::WebBrowserNavigateComplete2(const QString& url) {
   Panel20->ShowNavigation(*WebBrowser, url);
 }
 
-void TfrmMain::WebBrowserDocumentComplete() { setWindowTitle(TrimTitle(DocumentTitle())); }
+void TfrmMain::WebBrowserDocumentComplete() {
+  setWindowTitle(TrimTitle(DocumentTitle()));
+}
 
 void TfrmMain::WebBrowserCommandStateChange(int command, bool enable) {
   if (command == CSC_NAVIGATEFORWARD) bbtGoForward->setEnabled(enable);

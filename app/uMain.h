@@ -22,7 +22,8 @@ class TStatusLine;
 class TWebBrowser;
 
 // Where the maker publishes the browser's update control file.
-inline constexpr const char* UpdateControlFileURL = "https://www.vynsoft.example/files/vynWebBrowser.INF";
+inline constexpr const char* UpdateControlFileURL =
+    "https://www.vynsoft.example/files/vynWebBrowser.INF";
 
 class TfrmMain : public QWidget {
   Q_OBJECT

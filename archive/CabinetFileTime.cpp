@@ -24,8 +24,10 @@ std::optional<std::time_t> StoredTime(const mscabd_file& file) {
 }
 
 std::uint64_t Stamp(const mscabd_file& file) {
-  return static_cast<std::uint64_t>(file.date_y) << 40 | static_cast<std::uint64_t>(file.date_m) << 32 |
-         static_cast<std::uint64_t>(file.date_d) << 24 | static_cast<std::uint64_t>(file.time_h) << 16 |
+  return static_cast<std::uint64_t>(file.date_y) << 40 |
+         static_cast<std::uint64_t>(file.date_m) << 32 |
+         static_cast<std::uint64_t>(file.date_d) << 24 |
+         static_cast<std::uint64_t>(file.time_h) << 16 |
          static_cast<std::uint64_t>(file.time_m) << 8 | static_cast<std::uint64_t>(file.time_s);
 }
 

@@ -19,7 +19,8 @@ public:
   std::time_t Of(const mscabd_file& file);
 
 private:
-  std::optional<std::pair<std::uint64_t, std::time_t>> FLast;  // the last date and time, as a moment
+  std::optional<std::pair<std::uint64_t, std::time_t>>
+      FLast;  // the last date and time, as a moment
 };
 
 }  // namespace vyn::archive

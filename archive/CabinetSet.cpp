@@ -15,18 +15,20 @@ namespace {
 // A part is named by a file name of the folder, never a path.
 bool IsPlainName(const char* name) {
   const std::string text = name ? name : "";
-  return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\") == std::string::npos;
+  return !text.empty() && text != "." && text != ".." &&
+         text.find_first_of("/\\") == std::string::npos;
 }
 
 bool IsPlainFile(const TOutputFolder& folder, const std::string& name) {
   struct stat st {};
-  return fstatat(folder.Handle(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  return fstatat(folder.Handle(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
-bool JoinNextParts(mscab_decompressor& decompressor, mscabd_cabinet& first,
-                   const std::string& path, std::deque<std::string>& paths) {
+bool JoinNextParts(mscab_decompressor& decompressor, mscabd_cabinet& first, const std::string& path,
+                   std::deque<std::string>& paths) {
   if (!(first.flags & MSCAB_HDR_NEXTCAB)) return true;
   const std::size_t slash = path.rfind('/');
   const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -42,7 +44,8 @@ bool JoinNextParts(mscab_decompressor& decompressor, mscabd_cabinet& first,
     paths.push_back(prefix + name);
     mscabd_cabinet* part = decompressor.open(&decompressor, paths.back().c_str());
     if (!part) return false;
-    if (part->set_id != first.set_id || decompressor.append(&decompressor, last, part) != MSPACK_ERR_OK) {
+    if (part->set_id != first.set_id ||
+        decompressor.append(&decompressor, last, part) != MSPACK_ERR_OK) {
       decompressor.close(&decompressor, part);
       return false;
     }

@@ -16,8 +16,8 @@ namespace vyn::archive {
 // for as long as the set is open. False, with the parts joined so far staying joined, when a
 // named part is missing, its name is not a plain name of that folder, it is no plain file or
 // was already joined, it belongs to another set, or it does not continue the one before it.
-bool JoinNextParts(mscab_decompressor& decompressor, mscabd_cabinet& first,
-                   const std::string& path, std::deque<std::string>& paths);
+bool JoinNextParts(mscab_decompressor& decompressor, mscabd_cabinet& first, const std::string& path,
+                   std::deque<std::string>& paths);
 
 // True when `file` of the set that `first` begins cannot be extracted because its data began
 // in a part before `first`: that part extracts it. Leaves `system` without an output.

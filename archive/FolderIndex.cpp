@@ -12,7 +12,9 @@ namespace vyn::archive {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Eight characters at once: each ASCII capital gets its lower-case bit, every other byte stays.
 std::uint64_t LowerWord(std::uint64_t word) {
@@ -49,7 +51,8 @@ std::size_t FoldedHash(std::string_view name) {
 }
 
 bool TFolderIndex::TFoldedEqual::operator()(const std::string& a, const std::string& b) const {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::optional<TFolderIndex> TFolderIndex::List(int folder, const TWantedNames* wanted) {
@@ -67,7 +70,8 @@ std::optional<TFolderIndex> TFolderIndex::List(int folder, const TWantedNames* w
     const dirent* entry = readdir(entries);
     if (!entry) break;
     const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && (!wanted || wanted->MayMatch(name))) index.Add(entry->d_name);
+    if (name != "." && name != ".." && (!wanted || wanted->MayMatch(name)))
+      index.Add(entry->d_name);
   }
   const bool whole = errno == 0;
   closedir(entries);

@@ -22,7 +22,9 @@ struct TDecompressorDeleter {
 };
 using TDecompressor = std::unique_ptr<msszdd_decompressor, TDecompressorDeleter>;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // A letter stored in the header takes the case of the name's last letter: "SETUP.EX_" holding
 // 'e' gives "SETUP.EXE", as the name was meant to read.
@@ -37,7 +39,8 @@ char InCaseOf(const std::string& stem, char stored) {
 
 // The file name the header gives the expanded data, when it gives a usable one. A header
 // without a character (as mscompress writes it) stands for a '_' added to the whole name.
-std::optional<std::string> ExpandedName(const std::string& compressed, const msszddd_header& header) {
+std::optional<std::string> ExpandedName(const std::string& compressed,
+                                        const msszddd_header& header) {
   const char stored = header.missing_char;
   if (header.format != MSSZDD_FMT_NORMAL || compressed.empty() || stored == '/' || stored == '\\')
     return std::nullopt;
@@ -87,7 +90,8 @@ TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) 
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);
   if (decompressor->extract(decompressor.get(), header, archive::kOutputName) != MSPACK_ERR_OK ||
-      !system.OutputWhole() || system.OutputStored() != length || !output.Finish(std::nullopt, system.OutputHead()))
+      !system.OutputWhole() || system.OutputStored() != length ||
+      !output.Finish(std::nullopt, system.OutputHead()))
     return result;
   archive::TOutputBatch placed;
   placed.Add(output, length);

@@ -22,7 +22,7 @@ struct TMspackFile {
   int Handle;
   bool Writing;
   std::string* Memory = nullptr;  // written to in place of Handle, unbuffered
-  char* Buffer = nullptr;         // kBufferSize bytes: its own when reading, the system's when writing
+  char* Buffer = nullptr;  // kBufferSize bytes: its own when reading, the system's when writing
   std::unique_ptr<char[]> OwnBuffer;
   off_t BufferStart = 0;  // file offset of Buffer[0] when reading
   std::size_t Begin = 0;  // next unread byte, or bytes waiting to be written
@@ -53,7 +53,8 @@ struct TMspackFile {
         if (n == 0) break;
         End = static_cast<std::size_t>(n);
       }
-      const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(bytes - done), End - Begin);
+      const std::size_t take =
+          std::min<std::size_t>(static_cast<std::size_t>(bytes - done), End - Begin);
       std::memcpy(out + done, Buffer + Begin, take);
       Begin += take;
       done += static_cast<int>(take);
@@ -70,7 +71,8 @@ struct TMspackFile {
     }
     if (System->FWritten < sizeof System->FHead)
       std::memcpy(System->FHead + System->FWritten, in,
-                  std::min<std::size_t>(sizeof System->FHead - System->FWritten, static_cast<std::size_t>(bytes)));
+                  std::min<std::size_t>(sizeof System->FHead - System->FWritten,
+                                        static_cast<std::size_t>(bytes)));
     if (Memory) {
       Memory->append(in, static_cast<std::size_t>(bytes));
       System->FWritten += count;
@@ -82,7 +84,8 @@ struct TMspackFile {
         System->FWriteFailed = true;
         return -1;
       }
-      const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(bytes - done), kBufferSize - Begin);
+      const std::size_t take =
+          std::min<std::size_t>(static_cast<std::size_t>(bytes - done), kBufferSize - Begin);
       std::memcpy(Buffer + Begin, in + done, take);
       Begin += take;
       done += static_cast<int>(take);
@@ -91,7 +94,9 @@ struct TMspackFile {
     return bytes;
   }
 
-  off_t Tell() const { return Writing ? static_cast<off_t>(System->FWritten) : BufferStart + static_cast<off_t>(Begin); }
+  off_t Tell() const {
+    return Writing ? static_cast<off_t>(System->FWritten) : BufferStart + static_cast<off_t>(Begin);
+  }
 
   int Seek(off_t offset, int mode) {
     if (Writing) return -1;
@@ -119,7 +124,9 @@ struct TMspackFile {
 
 namespace {
 
-TMspackFile* FileOf(mspack_file* file) { return reinterpret_cast<TMspackFile*>(file); }
+TMspackFile* FileOf(mspack_file* file) {
+  return reinterpret_cast<TMspackFile*>(file);
+}
 
 mspack_file* Open(mspack_system* self, const char* name, int mode) {
   auto* system = static_cast<TMspackSystem*>(self);
@@ -162,18 +169,33 @@ void Close(mspack_file* handle) {
   delete file;
 }
 
-int Read(mspack_file* file, void* buffer, int bytes) { return FileOf(file)->Read(static_cast<char*>(buffer), bytes); }
-int Write(mspack_file* file, void* buffer, int bytes) { return FileOf(file)->Write(static_cast<const char*>(buffer), bytes); }
-int Seek(mspack_file* file, off_t offset, int mode) { return FileOf(file)->Seek(offset, mode); }
-off_t Tell(mspack_file* file) { return FileOf(file)->Tell(); }
+int Read(mspack_file* file, void* buffer, int bytes) {
+  return FileOf(file)->Read(static_cast<char*>(buffer), bytes);
+}
+int Write(mspack_file* file, void* buffer, int bytes) {
+  return FileOf(file)->Write(static_cast<const char*>(buffer), bytes);
+}
+int Seek(mspack_file* file, off_t offset, int mode) {
+  return FileOf(file)->Seek(offset, mode);
+}
+off_t Tell(mspack_file* file) {
+  return FileOf(file)->Tell();
+}
 void Message(mspack_file*, const char*, ...) {}  // the caller reports failures by result
-void* Alloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
-void Free(void* block) { std::free(block); }
-void Copy(void* from, void* to, size_t bytes) { std::memmove(to, from, bytes); }
+void* Alloc(mspack_system*, size_t bytes) {
+  return std::malloc(bytes);
+}
+void Free(void* block) {
+  std::free(block);
+}
+void Copy(void* from, void* to, size_t bytes) {
+  std::memmove(to, from, bytes);
+}
 
 }  // namespace
 
-TMspackSystem::TMspackSystem() : mspack_system{Open, Close, Read, Write, Seek, Tell, Message, Alloc, Free, Copy, nullptr} {}
+TMspackSystem::TMspackSystem()
+    : mspack_system{Open, Close, Read, Write, Seek, Tell, Message, Alloc, Free, Copy, nullptr} {}
 
 bool TMspackSystem::TakeOutput(const char* name, int& handle, std::string*& memory) {
   if ((FOutput < 0 && !FMemory) || std::strcmp(name, kOutputName) != 0) return false;

@@ -31,7 +31,9 @@ public:
   // How many bytes of the last output reached its file.
   std::uint64_t OutputStored() const { return FStored; }
   // Its first bytes (up to four): enough to tell a program or a script.
-  std::string_view OutputHead() const { return {FHead, static_cast<std::size_t>(std::min<std::uint64_t>(FWritten, sizeof FHead))}; }
+  std::string_view OutputHead() const {
+    return {FHead, static_cast<std::size_t>(std::min<std::uint64_t>(FWritten, sizeof FHead))};
+  }
 
   // For the open and close callbacks: whether `name` stands for the output (once per
   // SetOutput), which is then `handle` or, when that is -1, `memory`; and a failure found

@@ -24,18 +24,22 @@ bool SyncFile(int folder, const std::string& name) {
 
 }  // namespace
 
-TOutputBatch::~TOutputBatch() { RemoveFrom(0); }
+TOutputBatch::~TOutputBatch() {
+  RemoveFrom(0);
+}
 
 void TOutputBatch::Add(TOutputFile& file, std::uint64_t bytes) {
   FWaiting.push_back({&file.Folder(), file.HandOver(), file.Name(), file.Replaces()});
   FBytes += bytes;
 }
 
-bool TOutputBatch::Full() const { return FWaiting.size() >= kMaxWaitingFiles || FBytes >= kMaxWaitingBytes; }
+bool TOutputBatch::Full() const {
+  return FWaiting.size() >= kMaxWaitingFiles || FBytes >= kMaxWaitingBytes;
+}
 
 bool TOutputBatch::Place() {
-  const auto replacing = static_cast<std::size_t>(
-      std::count_if(FWaiting.begin(), FWaiting.end(), [](const TWaiting& waiting) { return waiting.Replaces; }));
+  const auto replacing = static_cast<std::size_t>(std::count_if(
+      FWaiting.begin(), FWaiting.end(), [](const TWaiting& waiting) { return waiting.Replaces; }));
   if (!Sync(replacing)) {
     RemoveFrom(0);
     return false;
@@ -62,8 +66,8 @@ bool TOutputBatch::Place() {
 bool TOutputBatch::Sync(std::size_t replacing) const {
   if (replacing == 0) return true;  // a new name has nothing to lose
   if (replacing == 1) {
-    const TWaiting& only =
-        *std::find_if(FWaiting.begin(), FWaiting.end(), [](const TWaiting& waiting) { return waiting.Replaces; });
+    const TWaiting& only = *std::find_if(FWaiting.begin(), FWaiting.end(),
+                                         [](const TWaiting& waiting) { return waiting.Replaces; });
     return SyncFile(only.Folder->Handle(), only.Temporary);
   }
   // One sync of each file system costs one wait for its disk, however many files it holds.
@@ -73,7 +77,8 @@ bool TOutputBatch::Sync(std::size_t replacing) const {
   std::set<dev_t> synced;
   for (const int folder : folders) {
     struct stat st {};
-    if (fstat(folder, &st) != 0 || (synced.insert(st.st_dev).second && syncfs(folder) != 0)) return false;
+    if (fstat(folder, &st) != 0 || (synced.insert(st.st_dev).second && syncfs(folder) != 0))
+      return false;
   }
   return true;
 }

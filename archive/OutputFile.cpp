@@ -18,8 +18,8 @@ constexpr int kCreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 }  // namespace
 
-TOutputFile::TOutputFile(TOutputFolder& folder, std::string name, std::mt19937& random, TNewFilePlace newFile,
-                         unsigned umask)
+TOutputFile::TOutputFile(TOutputFolder& folder, std::string name, std::mt19937& random,
+                         TNewFilePlace newFile, unsigned umask)
     : FFolder(&folder), FName(std::move(name)), FUmask(umask), FReplaces(folder.Has(FName)) {
   if (!FReplaces && newFile == nfInPlace) {
     // What it holds is no secret while it is written: the finished file is as readable.
@@ -44,8 +44,10 @@ TOutputFile::TOutputFile(TOutputFolder& folder, std::string name, std::mt19937& 
     // A name the folder has may be one that a file waiting in a batch is about to take.
     if (folder.Has(temporary)) continue;
     FHandle = openat(folder.Handle(), temporary, kCreateFlags, FMode);
-    if (FHandle >= 0) FTemporary = temporary;
-    else if (errno != EEXIST) break;
+    if (FHandle >= 0)
+      FTemporary = temporary;
+    else if (errno != EEXIST)
+      break;
   }
   FCreated = FHandle >= 0;
 }

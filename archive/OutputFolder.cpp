@@ -17,7 +17,7 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 }  // namespace
 
 std::optional<TOutputFolder> TOutputFolder::Open(const std::string& path, bool create,
-                                                  const TWantedNames* wanted) {
+                                                 const TWantedNames* wanted) {
   const std::string folder = path.empty() ? "." : path;
   if (create && !ForceDirectories(folder)) return std::nullopt;
   const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -7,14 +7,16 @@ namespace vyn::archive {
 
 TOutputTree::TOutputTree(const std::string& target, const TWantedNames& wanted) {
   try {
-    FOpening = std::async(std::launch::async, [target, &wanted] { return TOutputFolder::Open(target, true, &wanted); });
+    FOpening = std::async(std::launch::async,
+                          [target, &wanted] { return TOutputFolder::Open(target, true, &wanted); });
   } catch (const std::system_error&) {
     FRoot = TOutputFolder::Open(target, true, &wanted);  // no thread to be had: here, now
   }
 }
 
 bool TOutputTree::Ready() const {
-  return !FOpening.valid() || FOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return !FOpening.valid() ||
+         FOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 TOutputFolder* TOutputTree::FolderOf(const std::vector<std::string>& steps) {

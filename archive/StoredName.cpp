@@ -4,7 +4,8 @@ namespace vyn::archive {
 
 std::optional<std::vector<std::string>> StoredNameSteps(const std::string& stored) {
   const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
-  if (stored.empty() || isSeparator(stored.front()) || isSeparator(stored.back())) return std::nullopt;
+  if (stored.empty() || isSeparator(stored.front()) || isSeparator(stored.back()))
+    return std::nullopt;
   std::vector<std::string> steps;
   std::string step;
   for (std::size_t i = 0; i <= stored.size(); ++i) {

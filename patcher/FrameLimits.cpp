@@ -36,15 +36,14 @@ uint64_t DefaultResultLimit(uint64_t referenceSize) {
 
 int CheckFrameHeader(const void* head, size_t size, uint64_t maxResult) {
   const unsigned char* bytes = static_cast<const unsigned char*>(head);
-  const uint32_t magic = size >= 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                         static_cast<uint32_t>(bytes[3]) << 24
-                                   : 0;
+  const uint32_t magic =
+      size >= 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24
+                : 0;
   if (magic != ZSTD_MAGICNUMBER) throw TPatchError("the patch is not a zstd patch");
   ZSTD_frameHeader header{};
   const size_t result = ZSTD_getFrameHeader(&header, head, size);
   if (ZSTD_isError(result))
-    throw TPatchError(std::string("the patch's header is damaged: ") +
-                      ZSTD_getErrorName(result));
+    throw TPatchError(std::string("the patch's header is damaged: ") + ZSTD_getErrorName(result));
   if (result != 0) throw TPatchError("the patch is truncated (incomplete header)");
   // Without a checksum a wrong reference or a damaged patch would go unnoticed.
   if (!header.checksumFlag) throw TPatchError("the patch has no content checksum");

@@ -58,8 +58,9 @@ size_t ReadSome(int fd, std::vector<char>& buffer) {
 void Check(size_t result) {
   if (!ZSTD_isError(result)) return;
   if (ZSTD_getErrorCode(result) == ZSTD_error_checksum_wrong)
-    throw TPatchError("the result's checksum does not match: the file is not the one the patch "
-                      "was made for, or the patch is damaged");
+    throw TPatchError(
+        "the result's checksum does not match: the file is not the one the patch "
+        "was made for, or the patch is damaged");
   throw TPatchError(std::string("the patch cannot be applied to this file: ") +
                     ZSTD_getErrorName(result));
 }

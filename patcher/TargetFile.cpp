@@ -14,8 +14,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 TTargetFile::TTargetFile(const std::string& path) : FPath(path) {
   const size_t slash = path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   FName = slash == std::string::npos ? path : path.substr(slash + 1);
   if (FName.empty() || FName == "." || FName == "..")
     throw TPatchError(path + " is not a plain file");

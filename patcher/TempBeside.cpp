@@ -20,8 +20,7 @@ mode_t KeepOwnerAndMode(int fd, const struct stat& like) {
   mode_t mode = like.st_mode & 07777;
   struct stat own {};
   if (fstat(fd, &own) != 0) ThrowSystemError("cannot read the status of the new file");
-  if (own.st_uid != like.st_uid && geteuid() == 0 &&
-      fchown(fd, like.st_uid, like.st_gid) != 0)
+  if (own.st_uid != like.st_uid && geteuid() == 0 && fchown(fd, like.st_uid, like.st_gid) != 0)
     ThrowSystemError("cannot give the new file the target's owner");
   if (fstat(fd, &own) != 0) ThrowSystemError("cannot read the status of the new file");
   if (own.st_gid != like.st_gid && fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0)
@@ -36,8 +35,8 @@ TTempBeside::TTempBeside(int folder) : FFolder(folder) {
   for (int i = 0; i < KNameTries; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, ".patcher-%08X.tmp", static_cast<unsigned>(entropy()));
-    const int fd = openat(FFolder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd =
+        openat(FFolder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       FName = name;
       FFile = TFileDescriptor(fd);

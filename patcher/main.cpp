@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
   try {
     const vyn::patcher::TPatchSizes sizes = vyn::patcher::ApplyPatch(patch, target, maxResult);
     if (verbose)
-      std::printf("patcher.exe: patched %s with %s: %llu bytes before, patch %llu bytes, %llu "
-                  "bytes after\n",
-                  target.c_str(), patch.c_str(),
-                  static_cast<unsigned long long>(sizes.Reference),
-                  static_cast<unsigned long long>(sizes.Patch),
-                  static_cast<unsigned long long>(sizes.Result));
+      std::printf(
+          "patcher.exe: patched %s with %s: %llu bytes before, patch %llu bytes, %llu "
+          "bytes after\n",
+          target.c_str(), patch.c_str(), static_cast<unsigned long long>(sizes.Reference),
+          static_cast<unsigned long long>(sizes.Patch),
+          static_cast<unsigned long long>(sizes.Result));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "patcher.exe: %s not patched: %s\n", target.c_str(), e.what());

@@ -16,7 +16,10 @@ unsigned CurrentUmask(unsigned fallback) {
 }
 
 unsigned NewFileMode(std::string_view head, unsigned mask) {
-  const bool executable = head.substr(0, 4) == "\x7F" "ELF" || head.substr(0, 2) == "#!";
+  const bool executable = head.substr(0, 4) ==
+                              "\x7F"
+                              "ELF" ||
+                          head.substr(0, 2) == "#!";
   return (executable ? 0777u : 0666u) & ~mask;
 }
 

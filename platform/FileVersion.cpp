@@ -181,7 +181,8 @@ public:
       if (delta + length > section.RawSize) continue;
       offset = uint64_t{section.RawOffset} + delta;
       if (!FReader.Has(offset, length)) return false;
-      if (available) *available = std::min<uint64_t>(section.RawSize - delta, FReader.Size() - offset);
+      if (available)
+        *available = std::min<uint64_t>(section.RawSize - delta, FReader.Size() - offset);
       return true;
     }
     return false;
@@ -318,7 +319,8 @@ std::optional<TFixedFileInfo> ReadElfVersion(const TByteReader& reader) {
   uint64_t total = count;
   if (total == 0 && !reader.Word(sectionTable + (is64 ? 0x20 : 0x14), is64, total))
     return std::nullopt;  // more sections than fit the header field: the count is in entry 0
-  if (total > UINT64_MAX / entrySize || !reader.Has(sectionTable, total * entrySize)) return std::nullopt;
+  if (total > UINT64_MAX / entrySize || !reader.Has(sectionTable, total * entrySize))
+    return std::nullopt;
 
   for (uint64_t i = 0; i < total; ++i) {
     const uint64_t entry = sectionTable + i * entrySize;
@@ -341,7 +343,10 @@ std::optional<TFixedFileInfo> ReadElfVersion(const TByteReader& reader) {
 std::optional<TFixedFileInfo> ReadFixedFileInfo(const std::string& fileName) {
   const TByteReader reader(fileName);
   if (reader.Equals(0, "MZ")) return ReadPeVersion(reader);
-  if (reader.Equals(0, "\x7f" "ELF")) return ReadElfVersion(reader);
+  if (reader.Equals(0,
+                    "\x7f"
+                    "ELF"))
+    return ReadElfVersion(reader);
   return std::nullopt;
 }
 

@@ -62,7 +62,7 @@ bool StampOf(const std::string& folder, TFolderStamp& stamp) {
 
 struct TFolderNames {
   TFolderStamp Stamp;
-  bool Unsure = false;  // read in the tick of its last change
+  bool Unsure = false;                                 // read in the tick of its last change
   std::map<std::string, std::set<std::string>> Names;  // lower-case form: the real names
 };
 

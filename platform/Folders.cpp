@@ -114,15 +114,25 @@ std::string DocumentsDir() {
   return configured.empty() ? HomeDir() + "/Documents" : configured;
 }
 
-std::string LocalAppDataDir() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string LocalAppDataDir() {
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string CommonAppDataDir() { return "/var/lib"; }
+std::string CommonAppDataDir() {
+  return "/var/lib";
+}
 
-std::string WindowsDir() { return "/usr"; }
+std::string WindowsDir() {
+  return "/usr";
+}
 
-std::string SystemDir() { return "/usr/lib"; }
+std::string SystemDir() {
+  return "/usr/lib";
+}
 
-std::string ProgramFilesDir() { return Environment("ProgramFiles"); }
+std::string ProgramFilesDir() {
+  return Environment("ProgramFiles");
+}
 
 std::string CurrentDir() {
   std::vector<char> buffer(4096);

@@ -64,10 +64,14 @@ bool ParseInteger(const std::string& text, int& result) {
   for (; i < text.size(); ++i) {
     const char c = text[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
     magnitude = magnitude * base + digit;
     if (magnitude > 0xFFFFFFFFull) return false;
   }
@@ -122,7 +126,9 @@ private:
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) { Load(); }
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
+  Load();
+}
 
 bool TIniFile::Load() {
   FLines.clear();
@@ -167,9 +173,8 @@ void TIniFile::Parse(const std::string& text) {
     if (first != std::string::npos && line.Text[first] == '[') {
       const std::size_t close = line.Text.find(']', first);
       line.IsHeader = true;
-      line.Name = Trim(line.Text.substr(first + 1, close == std::string::npos
-                                                       ? std::string::npos
-                                                       : close - first - 1));
+      line.Name = Trim(line.Text.substr(
+          first + 1, close == std::string::npos ? std::string::npos : close - first - 1));
     } else if (first != std::string::npos && line.Text[first] != ';') {
       const std::size_t equals = line.Text.find('=', first);
       if (equals != std::string::npos) {
@@ -258,7 +263,9 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
   return FindEntry(section, key) != nullptr;
 }
 
-std::vector<std::string> TIniFile::ReadSections() const { return FSectionOrder; }
+std::vector<std::string> TIniFile::ReadSections() const {
+  return FSectionOrder;
+}
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
   std::vector<std::string> keys;
@@ -345,9 +352,8 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     const std::string wanted = Lower(Trim(key));
     const auto first = FLines.begin() + static_cast<std::ptrdiff_t>(found->Header) + 1;
     const auto last = FLines.begin() + static_cast<std::ptrdiff_t>(found->End);
-    const auto kept = std::remove_if(first, last, [&](const TLine& line) {
-      return line.IsEntry && Lower(line.Name) == wanted;
-    });
+    const auto kept = std::remove_if(
+        first, last, [&](const TLine& line) { return line.IsEntry && Lower(line.Name) == wanted; });
     if (kept == last) return false;
     FLines.erase(kept, last);
     return true;

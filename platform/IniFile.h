@@ -35,7 +35,7 @@ public:
   int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
-  std::vector<std::string> ReadSections() const;                          // file order, unique
+  std::vector<std::string> ReadSections() const;                           // file order, unique
   std::vector<std::string> ReadSection(const std::string& section) const;  // key names
 
   // Each write re-reads the file, changes it and replaces it at once (temporary file in the

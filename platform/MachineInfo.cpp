@@ -76,7 +76,8 @@ std::string PrettyNameOfOSRelease(const std::string& fileName) {
   const std::string key = "PRETTY_NAME=";
   while (std::getline(file, line)) {
     std::string trimmed = Trim(line);
-    if (trimmed.compare(0, key.size(), key) == 0) return UnquoteShellValue(trimmed.substr(key.size()));
+    if (trimmed.compare(0, key.size(), key) == 0)
+      return UnquoteShellValue(trimmed.substr(key.size()));
   }
   return "";
 }

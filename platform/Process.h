@@ -15,8 +15,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 struct TProcessResult {
   bool Started = false;
   pid_t Pid = -1;
-  int ExitCode = -1;   // when waited: the exit status, or 128 + signal
-  int Error = 0;       // errno when not started
+  int ExitCode = -1;  // when waited: the exit status, or 128 + signal
+  int Error = 0;      // errno when not started
 };
 
 // Starts argv[0] (searched in PATH when it has no '/'; a relative path is taken from the

@@ -34,7 +34,8 @@ bool IsStorableName(std::string_view name) {
 // Size of the data as the platform keeps it: text types hold UTF-16 there, UTF-8 here, and the
 // integer read tells "does not fit" from "wrong type" by that size.
 size_t StoredSize(const TRegValue& value) {
-  if (value.Type != REG_SZ && value.Type != REG_EXPAND_SZ && value.Type != REG_MULTI_SZ) return value.Data.size();
+  if (value.Type != REG_SZ && value.Type != REG_EXPAND_SZ && value.Type != REG_MULTI_SZ)
+    return value.Data.size();
   const std::string_view text(reinterpret_cast<const char*>(value.Data.data()), value.Data.size());
   return Utf8ToUtf16Le(text).size();
 }
@@ -74,7 +75,8 @@ bool TRegistry::ResolvePath(const std::string& key, std::string& path) const {
   if (absolute) rest.remove_prefix(1);
   if (!rest.empty() && rest.back() == '\\') rest.remove_suffix(1);
   if (!IsStorableName(rest)) return false;
-  if (!rest.empty() && (rest.front() == '\\' || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos))
+  if (!rest.empty() &&
+      (rest.front() == '\\' || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos))
     return false;
   const std::string base = (absolute || !FKeyOpen) ? std::string() : FCurrentPath;
   if (base.empty())
@@ -153,7 +155,9 @@ const TRegValue* TRegistry::FindValue(const std::string& name) const {
   return FKeyOpen ? Current().FindValue(FCurrentPath, name) : nullptr;
 }
 
-bool TRegistry::ValueExists(const std::string& name) const { return FindValue(name) != nullptr; }
+bool TRegistry::ValueExists(const std::string& name) const {
+  return FindValue(name) != nullptr;
+}
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!FKeyOpen || FReadOnly) return false;
@@ -204,14 +208,16 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
   if (!value || StoredSize(*value) > 4) RaiseGetFailed(name);
   if (value->Type != REG_DWORD) RaiseWrongType(name);
   uint32_t number = 0;
-  for (size_t i = 0; i < value->Data.size(); ++i) number |= static_cast<uint32_t>(value->Data[i]) << (8 * i);
+  for (size_t i = 0; i < value->Data.size(); ++i)
+    number |= static_cast<uint32_t>(value->Data[i]) << (8 * i);
   return static_cast<int32_t>(number);
 }
 
 std::vector<uint8_t> TRegistry::ReadBinaryData(const std::string& name) const {
   const TRegValue* value = FindValue(name);
   if (!value) RaiseGetFailed(name);
-  if (value->Type == REG_SZ || value->Type == REG_EXPAND_SZ || value->Type == REG_DWORD) RaiseWrongType(name);
+  if (value->Type == REG_SZ || value->Type == REG_EXPAND_SZ || value->Type == REG_DWORD)
+    RaiseWrongType(name);
   return value->Data;
 }
 
@@ -240,8 +246,8 @@ void TRegistry::WriteExpandString(const std::string& name, const std::string& va
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
   WriteValue(name, REG_DWORD,
-             {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-              static_cast<uint8_t>(bits >> 24)});
+             {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
 }
 
 void TRegistry::WriteBinaryData(const std::string& name, const std::vector<uint8_t>& value) {

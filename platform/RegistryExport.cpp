@@ -57,7 +57,9 @@ struct TParseError {
 
 class TExportParser {
 public:
-  TExportParser(const std::string& bytes, THiveRoot root) : FRoot(root) { FText = DecodeText(bytes); }
+  TExportParser(const std::string& bytes, THiveRoot root) : FRoot(root) {
+    FText = DecodeText(bytes);
+  }
 
   size_t LineNumber() const { return FLine + 1; }
 
@@ -101,7 +103,8 @@ public:
 
 private:
   static std::string DecodeText(const std::string& bytes) {
-    if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
+        static_cast<uint8_t>(bytes[1]) == 0xFE)
       return Utf16LeToUtf8(std::string_view(bytes).substr(2));
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
     return bytes;
@@ -123,13 +126,15 @@ private:
   std::string ParseSection(std::string_view line) {
     if (line.back() != ']') throw TParseError{"crochet fermant absent"};
     const std::string_view name = line.substr(1, line.size() - 2);
-    if (!name.empty() && name[0] == '-') throw TParseError{"la suppression de clés n'est pas prise en charge"};
+    if (!name.empty() && name[0] == '-')
+      throw TParseError{"la suppression de clés n'est pas prise en charge"};
     const size_t sep = name.find('\\');
     if (FoldName(name.substr(0, sep)) != FoldName(HiveRootName(FRoot)))
       throw TParseError{"clé hors de la ruche " + std::string(HiveRootName(FRoot))};
     if (sep == std::string_view::npos) return {};
     const std::string path(name.substr(sep + 1));
-    if (path.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string::npos)
+    if (path.empty() || path.front() == '\\' || path.back() == '\\' ||
+        path.find("\\\\") != std::string::npos)
       throw TParseError{"nom de clé vide"};
     return path;
   }
@@ -143,7 +148,8 @@ private:
         ++pos;
         return out;
       }
-      if (c == '\\' && pos + 1 < line.size() && (line[pos + 1] == '\\' || line[pos + 1] == '"')) ++pos;
+      if (c == '\\' && pos + 1 < line.size() && (line[pos + 1] == '\\' || line[pos + 1] == '"'))
+        ++pos;
       out += line[pos];
     }
     throw TParseError{"guillemet fermant absent"};
@@ -177,7 +183,8 @@ private:
       value.Type = REG_BINARY;
       if (!rest.empty() && rest[0] == '(') {
         const size_t close = rest.find(')');
-        if (close == std::string_view::npos || !ParseHexNumber(rest.substr(1, close - 1), 8, value.Type))
+        if (close == std::string_view::npos ||
+            !ParseHexNumber(rest.substr(1, close - 1), 8, value.Type))
           throw TParseError{"type hex(N) invalide"};
         rest.remove_prefix(close + 1);
       }
@@ -202,7 +209,8 @@ private:
         const std::string_view token = Trim(part.substr(0, comma));
         uint32_t byte;
         if (!ParseHexNumber(token, 2, byte)) {
-          if (!(token.empty() && comma == std::string_view::npos)) throw TParseError{"octet hexadécimal invalide"};
+          if (!(token.empty() && comma == std::string_view::npos))
+            throw TParseError{"octet hexadécimal invalide"};
         } else {
           bytes.push_back(static_cast<uint8_t>(byte));
         }
@@ -219,7 +227,8 @@ private:
   void DecodeStringData(TRegValue& value) const {
     if (value.Type != REG_SZ && value.Type != REG_EXPAND_SZ && value.Type != REG_MULTI_SZ) return;
     const std::string_view raw(reinterpret_cast<const char*>(value.Data.data()), value.Data.size());
-    std::string text = FVersion4 ? (IsValidUtf8(raw) ? std::string(raw) : Latin1ToUtf8(raw)) : Utf16LeToUtf8(raw);
+    std::string text =
+        FVersion4 ? (IsValidUtf8(raw) ? std::string(raw) : Latin1ToUtf8(raw)) : Utf16LeToUtf8(raw);
     if (value.Type != REG_MULTI_SZ && (text.empty() || text.back() != '\0')) text += '\0';
     value.Data.assign(text.begin(), text.end());
   }
@@ -285,7 +294,8 @@ void AppendValue(std::string& out, const TRegValue& value) {
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(value.Type));
     out += prefix;
-    const bool text = value.Type == REG_SZ || value.Type == REG_EXPAND_SZ || value.Type == REG_MULTI_SZ;
+    const bool text =
+        value.Type == REG_SZ || value.Type == REG_EXPAND_SZ || value.Type == REG_MULTI_SZ;
     AppendHexList(out, text ? Utf8ToUtf16Le(data) : std::string(data));
   }
   out += '\n';

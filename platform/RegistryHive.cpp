@@ -76,7 +76,9 @@ size_t THive::KeyIndex(const std::string& path) {
   return it->second;
 }
 
-void THive::AddKey(const std::string& path) { KeyIndex(path); }
+void THive::AddKey(const std::string& path) {
+  KeyIndex(path);
+}
 
 bool THive::DeleteKeyTree(const std::string& path) {
   const std::string folded = FoldName(path);
@@ -93,7 +95,8 @@ bool THive::DeleteKeyTree(const std::string& path) {
 
 void THive::SetValue(const std::string& path, TRegValue value) {
   const size_t index = KeyIndex(path);
-  auto [it, added] = FValueIndex[index].try_emplace(FoldName(value.Name), FKeys[index].Values.size());
+  auto [it, added] =
+      FValueIndex[index].try_emplace(FoldName(value.Name), FKeys[index].Values.size());
   if (added) {
     FKeys[index].Values.push_back(std::move(value));
   } else {

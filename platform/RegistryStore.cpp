@@ -36,8 +36,9 @@ std::string UserConfigDir() {
 }
 
 std::string Stamp(const struct stat& st) {
-  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-         std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+         std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+         std::to_string(st.st_mtim.tv_nsec);
 }
 
 std::string SystemError(const std::string& what, const std::string& path) {
@@ -75,12 +76,14 @@ void RemoveStaleTemporaries(const std::filesystem::path& hive) {
   // Hidden names now; earlier versions wrote them without the leading dot.
   const std::string prefix = hive.filename().string() + '.';
   const auto stale = [&](const std::string& name, size_t skip) {
-    return name.size() == skip + prefix.size() + 6 && name.compare(skip, prefix.size(), prefix) == 0;
+    return name.size() == skip + prefix.size() + 6 &&
+           name.compare(skip, prefix.size(), prefix) == 0;
   };
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(hive.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (stale(name, 0) || (name[0] == '.' && stale(name, 1))) std::filesystem::remove(entry.path(), ec);
+    if (stale(name, 0) || (name[0] == '.' && stale(name, 1)))
+      std::filesystem::remove(entry.path(), ec);
   }
 }
 
@@ -107,14 +110,18 @@ std::string HiveFileStamp(THiveRoot root) {
   return stat(HiveFilePath(root).c_str(), &st) == 0 ? Stamp(st) : std::string();
 }
 
-THiveSnapshot ReadHiveFile(THiveRoot root) { return LoadHive(root, HiveFilePath(root), false); }
+THiveSnapshot ReadHiveFile(THiveRoot root) {
+  return LoadHive(root, HiveFilePath(root), false);
+}
 
 THiveSnapshot UpdateHiveFile(THiveRoot root, const std::function<bool(THive&)>& change) {
   const std::string path = HiveFilePath(root);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw EHiveWriteError("Création impossible du dossier '" + folder.string() + "' : " + ec.message());
+  if (ec)
+    throw EHiveWriteError("Création impossible du dossier '" + folder.string() +
+                          "' : " + ec.message());
 
   const std::string lockPath = path + ".lock";
   TFileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));

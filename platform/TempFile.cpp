@@ -27,8 +27,7 @@ std::string LeadingCharacters(const std::string& text, std::size_t count) {
 
 std::string GetTempFileName(const std::string& folder, const std::string& prefix, bool keep) {
   const std::string lead = LeadingCharacters(prefix, 3);
-  if (folder.empty() || lead.find('/') != std::string::npos ||
-      lead.find('\0') != std::string::npos)
+  if (folder.empty() || lead.find('/') != std::string::npos || lead.find('\0') != std::string::npos)
     return "";
   const std::string base = IncludeTrailingSlash(folder) + lead;
   constexpr unsigned kNames = 0xFFFF;  // numbers 1 to FFFF; 0 is never used

@@ -9,15 +9,23 @@
 namespace vyn {
 
 const char* ResultName(int result) {
-  static const char* const names[] = {
-      "wrOK",          "wrNotConnected",  "wrCannotOpen",     "wrDialFailed", "wrNoControlFile",
-      "wrBadSignature", "wrNewByDate",    "wrNoNewVersion",   "wrUnconditional",
-      "wrNewBySize",   "wrNewByChecksum", "wrNewByVersion",   "wrCustomValidated"};
+  static const char* const names[] = {"wrOK",
+                                      "wrNotConnected",
+                                      "wrCannotOpen",
+                                      "wrDialFailed",
+                                      "wrNoControlFile",
+                                      "wrBadSignature",
+                                      "wrNewByDate",
+                                      "wrNoNewVersion",
+                                      "wrUnconditional",
+                                      "wrNewBySize",
+                                      "wrNewByChecksum",
+                                      "wrNewByVersion",
+                                      "wrCustomValidated"};
   return result >= 0 && result <= 12 ? names[result] : "";
 }
 
-TVudIvazoz::TVudIvazoz()
-    : FSilentUserInterface(std::make_unique<TSilentUserInterface>()) {
+TVudIvazoz::TVudIvazoz() : FSilentUserInterface(std::make_unique<TSilentUserInterface>()) {
   FUserInterface = FSilentUserInterface.get();
   SetLogFileName("WUPDATE.LOG");
 }

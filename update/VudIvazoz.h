@@ -337,9 +337,8 @@ public:
 
   // Post-processing of one downloaded file F in folder D (update/files/): moved to its target,
   // expanded, extracted or applied as a patch.
-  void PostProcessDownload(const std::string& F, const std::string& D,
-                           const std::string& TargetDir, bool Compressed,
-                           const std::string& LocalVersion);
+  void PostProcessDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
+                           bool Compressed, const std::string& LocalVersion);
   // Runs the command line (no shell) and waits for it; true when it ended with exit code 0.
   // With `animation`, the user interface shows a status window meanwhile.
   bool ExecAndWait(const std::string& command, bool showWindow, bool animation,

@@ -32,8 +32,10 @@ std::string EntryLine(const TJournalEntry& entry) {
   switch (entry.Kind) {
     case TJournalKind::jkReplaced:
       return "replaced " + std::to_string(entry.OldInode) + " " + entry.Path;
-    case TJournalKind::jkCreated: return "created " + entry.Path;
-    case TJournalKind::jkFolder: return "folder " + entry.Path;
+    case TJournalKind::jkCreated:
+      return "created " + entry.Path;
+    case TJournalKind::jkFolder:
+      return "folder " + entry.Path;
   }
   return "";
 }
@@ -84,10 +86,16 @@ std::optional<std::string> ReadSmallPlainFile(const std::string& path, bool& pre
 
 }  // namespace
 
-std::string BackupName(const std::string& path) { return path + KBackupSuffix; }
-std::string IncomingName(const std::string& path) { return path + KIncomingSuffix; }
+std::string BackupName(const std::string& path) {
+  return path + KBackupSuffix;
+}
+std::string IncomingName(const std::string& path) {
+  return path + KIncomingSuffix;
+}
 
-std::string JournalFile(const std::string& staging) { return staging + "dezaziz.journal"; }
+std::string JournalFile(const std::string& staging) {
+  return staging + "dezaziz.journal";
+}
 
 std::string UnsettledJournalFile(const std::string& staging) {
   return staging + "dezaziz.journal-unsettled";
@@ -123,9 +131,13 @@ bool TJournalWriter::Append(const TJournalEntry& entry) {
   return WriteLine(EntryLine(entry));
 }
 
-bool TJournalWriter::MarkApplied() { return Started() && WriteLine(KApplied); }
+bool TJournalWriter::MarkApplied() {
+  return Started() && WriteLine(KApplied);
+}
 
-bool TJournalWriter::MarkFinished() { return Started() && WriteLine(KFinished); }
+bool TJournalWriter::MarkFinished() {
+  return Started() && WriteLine(KFinished);
+}
 
 bool TJournalWriter::Remove() {
   if (!Started()) return true;

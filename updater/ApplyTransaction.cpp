@@ -82,8 +82,7 @@ bool TApplyTransaction::Record(const TJournalEntry& entry) {
   return true;
 }
 
-bool TApplyTransaction::CannotPlace(const std::string& target, const std::string& step,
-                                    int error) {
+bool TApplyTransaction::CannotPlace(const std::string& target, const std::string& step, int error) {
   FLog.Write("Upd cannot place " + target + " : " + step +
              (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : ""));
   return false;
@@ -93,7 +92,8 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   // Each step starts with errno cleared, so that the error logged is the one of that step.
   errno = 0;
   const std::optional<std::string> path = ResolvedTarget(target);
-  if (!path) return CannotPlace(target, "its folder is missing or its name is no plain name", errno);
+  if (!path)
+    return CannotPlace(target, "its folder is missing or its name is no plain name", errno);
   // A staging folder that is the target folder too still keeps the updater's files its own.
   char staging[PATH_MAX];
   if (realpath(FStaging.c_str(), staging) && FolderOf(*path) == staging &&
@@ -189,7 +189,9 @@ void TApplyTransaction::MarkApplied() {
   if (!FJournal.MarkApplied()) FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
 }
 
-void TApplyTransaction::RemoveOnCommit(const std::string& staged) { FUsedUp.push_back(staged); }
+void TApplyTransaction::RemoveOnCommit(const std::string& staged) {
+  FUsedUp.push_back(staged);
+}
 
 bool TApplyTransaction::Commit() {
   if (FJournal.Started()) {

@@ -59,7 +59,7 @@ private:
   TJournalWriter FJournal;
   std::vector<TJournalEntry> FEntries;
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
-  std::set<std::string> FKept;                      // replaced files whose backup is made
+  std::set<std::string> FKept;                     // replaced files whose backup is made
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
   std::vector<std::string> FUsedUp;  // staged components to remove once committed
   std::string FUnsettled;            // the journal set aside by TakeOver; "" when none

@@ -6,12 +6,12 @@
 namespace vyn {
 
 enum class TComponentKind {
-  ckSuffixedCopy,    // ends with "_NEW": copied over the file without the suffix
-  ckComponentList,   // ".INF": names further components and their target folders
-  ckPatch,           // ".PAT": applied by the patch tool
-  ckCabinet,         // ".CAB": extracted
-  ckProgram,         // ".EXE": run
-  ckLZFile,          // anything else: SZDD-expanded
+  ckSuffixedCopy,   // ends with "_NEW": copied over the file without the suffix
+  ckComponentList,  // ".INF": names further components and their target folders
+  ckPatch,          // ".PAT": applied by the patch tool
+  ckCabinet,        // ".CAB": extracted
+  ckProgram,        // ".EXE": run
+  ckLZFile,         // anything else: SZDD-expanded
 };
 
 // Tested in this order, case ignored; the first match decides.

@@ -36,8 +36,7 @@ bool TComponentProcessor::ProcessList(const std::string& name, const std::string
       FOpenLists.pop_back();
       return false;
     }
-    FLog.Write("upd inf " + std::to_string(entry.Number) + " : " + entry.File + " " +
-               entry.Target);
+    FLog.Write("upd inf " + std::to_string(entry.Number) + " : " + entry.File + " " + entry.Target);
     if (!ProcessComponent(ToLocalSeparators(entry.File), staging, ExpandTargetPath(entry.Target))) {
       FOpenLists.pop_back();
       return false;

@@ -31,7 +31,9 @@ bool IsLinkOrSpecial(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-void Pause500() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+void Pause500() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
 
 }  // namespace
 
@@ -43,12 +45,19 @@ bool TComponentProcessor::ProcessComponent(const std::string& name, const std::s
     return false;
   }
   switch (ComponentKind(name)) {
-    case TComponentKind::ckSuffixedCopy: return CopySuffixed(name, staged, staging, target);
-    case TComponentKind::ckComponentList: return ProcessList(name, staged, staging);
-    case TComponentKind::ckPatch: return ApplyPatch(name, staged, target);
-    case TComponentKind::ckCabinet: return ExtractCab(name, staged, staging, target);
-    case TComponentKind::ckProgram: RunProgram(name, staged, target); return true;
-    case TComponentKind::ckLZFile: return ExpandLZ(name, staged, staging, target);
+    case TComponentKind::ckSuffixedCopy:
+      return CopySuffixed(name, staged, staging, target);
+    case TComponentKind::ckComponentList:
+      return ProcessList(name, staged, staging);
+    case TComponentKind::ckPatch:
+      return ApplyPatch(name, staged, target);
+    case TComponentKind::ckCabinet:
+      return ExtractCab(name, staged, staging, target);
+    case TComponentKind::ckProgram:
+      RunProgram(name, staged, target);
+      return true;
+    case TComponentKind::ckLZFile:
+      return ExpandLZ(name, staged, staging, target);
   }
   return false;
 }
@@ -60,9 +69,8 @@ bool TComponentProcessor::CopySuffixed(const std::string& name, const std::strin
   const std::string from = staging + base + "_NEW";
   FLog.Write("Upd copying file : " + from + " to " + target + base);
   const std::string to = ReplacedFile(target, base);
-  if (FTransaction.Place(to, [&](const std::string& incoming) {
-        return WriteCopy(staged, incoming, to);
-      })) {
+  if (FTransaction.Place(
+          to, [&](const std::string& incoming) { return WriteCopy(staged, incoming, to); })) {
     FTransaction.RemoveOnCommit(staged);
     return true;
   }

@@ -37,7 +37,7 @@ private:
   const TUpdaterLog& FLog;
   TApplyTransaction& FTransaction;
   std::vector<std::string> FOpenLists;  // lists being read, so one naming itself stops there
-  size_t FListEntries = 0;               // entries of every list read so far
+  size_t FListEntries = 0;              // entries of every list read so far
 };
 
 }  // namespace vyn

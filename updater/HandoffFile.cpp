@@ -30,7 +30,9 @@ THandoff ReadHandoffAt(const std::string& path) {
 
 }  // namespace
 
-THandoff ReadHandoff() { return ReadHandoffAt(HandoffPath()); }
+THandoff ReadHandoff() {
+  return ReadHandoffAt(HandoffPath());
+}
 
 THandoff TakeHandoff() {
   const std::string path = HandoffPath();

@@ -82,9 +82,8 @@ int RunRecovery(const std::vector<std::string>& arguments) {
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments[0]));
   const TUpdaterLog log(PlaceLogFile(ReadHandoff().LogFileName), true);
   log.Write("UPD recover " + staging);
-  const TStagingLock lock(staging, true, [&] {
-    log.WriteAlways("Upd waiting for the update running in " + staging);
-  });
+  const TStagingLock lock(
+      staging, true, [&] { log.WriteAlways("Upd waiting for the update running in " + staging); });
   if (!lock.Trusted()) {
     if (!ReadJournal(JournalFile(staging))) return 0;
     log.WriteAlways("Upd refused staging folder : " + arguments[0]);

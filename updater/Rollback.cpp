@@ -88,8 +88,8 @@ bool RollBackEntries(const std::vector<TJournalEntry>& entries, const TUpdaterLo
   bool complete = true;
   std::set<std::string> folders;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    const bool undone = entry->Kind == TJournalKind::jkFolder ? UndoFolder(*entry)
-                                                               : UndoFile(*entry, log);
+    const bool undone =
+        entry->Kind == TJournalKind::jkFolder ? UndoFolder(*entry) : UndoFile(*entry, log);
     if (!undone) {
       log.WriteAlways("Upd rollback could not restore " + entry->Path);
       complete = false;

@@ -51,8 +51,9 @@ bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& sta
   // over from it.
   if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) {
     if (!transaction.TakeOver()) return false;
-    log.WriteAlways("Upd an earlier update could not be settled; this one takes over from it "
-                    "once applied whole");
+    log.WriteAlways(
+        "Upd an earlier update could not be settled; this one takes over from it "
+        "once applied whole");
   }
   return ApplyComponents(arguments, staging, transaction, log);
 }
@@ -69,13 +70,13 @@ void Restart(const TUpdaterArguments& arguments, const TUpdaterLog& log) {
 // The new version must keep running for the start check's seconds, or the old one comes back;
 // the backups stay until then. A check cut short by the end of the session counts as passed:
 // the new version was never seen to fail.
-void RestartChecked(const TUpdaterArguments& arguments, int seconds,
-                    TApplyTransaction& transaction, const TUpdaterLog& log) {
+void RestartChecked(const TUpdaterArguments& arguments, int seconds, TApplyTransaction& transaction,
+                    const TUpdaterLog& log) {
   log.Write("UPD restart " + arguments.RestartProgram + " " + arguments.RestartParameters);
   transaction.MarkApplied();
   int status = -1;
-  switch (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters,
-                                    seconds, status)) {
+  switch (RestartApplicationWatched(arguments.RestartProgram, arguments.RestartParameters, seconds,
+                                    status)) {
     case TStartCheck::scPassed:
       log.Write("UPD start check passed");
       Settle(transaction);
@@ -118,9 +119,8 @@ void RunUpdater(const std::vector<std::string>& words) {
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments->Staging));
   // One updater at a time in a staging folder, to the end of its start check: another one's
   // live journal is no interrupted apply.
-  const TStagingLock lock(staging, true, [&] {
-    log.WriteAlways("Upd waiting for the update running in " + staging);
-  });
+  const TStagingLock lock(
+      staging, true, [&] { log.WriteAlways("Upd waiting for the update running in " + staging); });
   TApplyTransaction transaction(staging, log);
   const bool applied = RecoverThenApply(*arguments, staging, lock, transaction, log);
 

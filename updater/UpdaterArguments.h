@@ -10,10 +10,10 @@ namespace vyn {
 
 struct TUpdaterArguments {
   pid_t ProcessId = 0;
-  bool Logging = false;          // argument 2 is exactly "L"
-  std::string RestartProgram;    // argument 3; "null" for none
-  std::string RestartParameters; // argument 4; " " for none
-  std::string Staging;           // argument 5, as given
+  bool Logging = false;                 // argument 2 is exactly "L"
+  std::string RestartProgram;           // argument 3; "null" for none
+  std::string RestartParameters;        // argument 4; " " for none
+  std::string Staging;                  // argument 5, as given
   std::vector<std::string> Components;  // arguments 6 to last
 };
 

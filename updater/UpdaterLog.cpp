@@ -15,13 +15,13 @@ std::string FormatLogTime(TUpdaterClock::time_point moment, bool milliseconds) {
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[40];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", local.tm_mday,
-                local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
-                local.tm_sec);
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1,
+                local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
   std::string result = text;
   if (milliseconds) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        moment.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() %
+        1000;
     std::snprintf(text, sizeof text, ":%03d", static_cast<int>(ms < 0 ? ms + 1000 : ms));
     result += text;
   }
@@ -41,7 +41,8 @@ void TUpdaterLog::Write(const std::string& message) const {
 void TUpdaterLog::WriteAlways(const std::string& message) const {
   const int fd = OpenForAppend();
   if (fd < 0) return;
-  const std::string line = FormatLogTime(TUpdaterClock::now(), false) + " : [000] " + message + "\r\n";
+  const std::string line =
+      FormatLogTime(TUpdaterClock::now(), false) + " : [000] " + message + "\r\n";
   // One write per line, so the lines of a child writing to the same file do not interleave.
   const ssize_t written = write(fd, line.data(), line.size());
   (void)written;

@@ -16,7 +16,8 @@ QIcon CloseGlyph() {
     p.drawRect(QRectF(2.5, 1.5, 7, 13));
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawPolygon(QPolygonF({QPointF(2.5, 1.5), QPointF(7, 3.5), QPointF(7, 15.5), QPointF(2.5, 14.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(2.5, 1.5), QPointF(7, 3.5), QPointF(7, 15.5), QPointF(2.5, 14.5)}));
     p.setPen(QPen(c, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(QPointF(9, 8), QPointF(14.5, 8));
     p.drawPolyline(QPolygonF({QPointF(12, 5.5), QPointF(14.5, 8), QPointF(12, 10.5)}));
@@ -36,8 +37,10 @@ QIcon NewsGlyph() {
       const qreal radius = i % 2 == 0 ? 4.0 : 1.8;
       const qreal angle = -M_PI / 2 + i * M_PI / 5;
       const QPointF point(12 + radius * std::cos(angle), 4.5 + radius * std::sin(angle));
-      if (i == 0) star.moveTo(point);
-      else star.lineTo(point);
+      if (i == 0)
+        star.moveTo(point);
+      else
+        star.lineTo(point);
     }
     star.closeSubpath();
     p.setPen(QPen(QColor(150, 110, 20), 0.8));

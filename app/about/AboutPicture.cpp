@@ -30,8 +30,10 @@ void DrawSquares(QPainter& p) {
     qreal X, Y, Side, Angle;
     int Grey;
   };
-  const TSquare squares[] = {{30, 40, 34, 18, 170}, {66, 118, 26, -12, 140},
-                             {24, 214, 40, 32, 120}, {70, 300, 30, -24, 90}};
+  const TSquare squares[] = {{30, 40, 34, 18, 170},
+                             {66, 118, 26, -12, 140},
+                             {24, 214, 40, 32, 120},
+                             {70, 300, 30, -24, 90}};
   for (const TSquare& s : squares) {
     p.save();
     p.translate(s.X, s.Y);

@@ -16,6 +16,8 @@ QString FileVersionString(const std::string& fileName) {
   return QString::fromStdString(FormatFileVersion(*info));
 }
 
-QString GetFileVersionString() { return FileVersionString(ExePath()); }
+QString GetFileVersionString() {
+  return FileVersionString(ExePath());
+}
 
 }  // namespace vyn

@@ -9,7 +9,7 @@ struct TMachineFacts {
   QString OSName;
   QString ScreenResolution;  // "width x height" of the primary screen, in pixels
   QString ComputerName;
-  QString Address;           // first IPv4 address of the host, empty when it has none
+  QString Address;  // first IPv4 address of the host, empty when it has none
   QString User;
   QString Domain;
   QString WorkGroup;

@@ -12,8 +12,8 @@
 namespace vyn {
 
 struct TNewsOutcome {
-  std::string Text;  // the [update] "descr" value, at most 2047 characters; "" when none
-  int TrustRefusal = 0;  // the engine's message refusing the control file, 0 when none did
+  std::string Text;       // the [update] "descr" value, at most 2047 characters; "" when none
+  int TrustRefusal = 0;   // the engine's message refusing the control file, 0 when none did
   bool TimedOut = false;  // the server was silent or too slow
 };
 

@@ -20,6 +20,8 @@ std::string OSErrorText(int code) {
 
 EOSError::EOSError(int code) : std::runtime_error(OSErrorText(code)), FErrorCode(code) {}
 
-void RaiseOSError(int code) { throw EOSError(code); }
+void RaiseOSError(int code) {
+  throw EOSError(code);
+}
 
 }  // namespace vyn

@@ -10,9 +10,9 @@
 namespace vyn {
 
 void ConfigureTrustedUpdates(TVudIvazoz& engine) {
-  engine.PublicKey = UpdatePublicKey(
-      VYN_UPDATE_PUBLIC_KEY, qEnvironmentVariable("VYN_UPDATE_PUBLIC_KEY").toStdString(),
-      BuildRegPath(QString::fromStdString(ExePath())).toStdString());
+  engine.PublicKey = UpdatePublicKey(VYN_UPDATE_PUBLIC_KEY,
+                                     qEnvironmentVariable("VYN_UPDATE_PUBLIC_KEY").toStdString(),
+                                     BuildRegPath(QString::fromStdString(ExePath())).toStdString());
   engine.RequireTrust = true;
   engine.ProgramReleaseTime = VYN_RELEASE_TIME;
   engine.MaxDownloadTime = UpdateTransferTimeLimit;

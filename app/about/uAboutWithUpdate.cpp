@@ -95,7 +95,8 @@ void TfrmAbout::CreateComponents() {
   title.setPixelSize(16);
   lblApplication->setFont(title);
   lblVersion = PlainLabel(Panel1, "lblVersion", QRect(TextLeft, 38, TextWidth, LineHeight));
-  lblCompilerVersion = PlainLabel(Panel1, "lblCompilerVersion", QRect(TextLeft, 54, TextWidth, LineHeight));
+  lblCompilerVersion =
+      PlainLabel(Panel1, "lblCompilerVersion", QRect(TextLeft, 54, TextWidth, LineHeight));
   QFont italic = font();
   italic.setItalic(true);
   lblCompilerVersion->setFont(italic);
@@ -121,12 +122,14 @@ void TfrmAbout::CreateComponents() {
   bold.setBold(true);
   int top = 80;
   for (const TRow& row : rows) {
-    QLabel* caption = PlainLabel(Panel1, row.CaptionName, QRect(TextLeft, top, CaptionWidth, LineHeight));
+    QLabel* caption =
+        PlainLabel(Panel1, row.CaptionName, QRect(TextLeft, top, CaptionWidth, LineHeight));
     caption->setText(QString::fromUtf8(row.Text));
     caption->setFont(bold);
     caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     this->*row.Caption = caption;
-    this->*row.Value = PlainLabel(Panel1, row.ValueName, QRect(ValueLeft, top, ValueWidth, LineHeight));
+    this->*row.Value =
+        PlainLabel(Panel1, row.ValueName, QRect(ValueLeft, top, ValueWidth, LineHeight));
     top += 16;
   }
 
@@ -140,7 +143,8 @@ void TfrmAbout::CreateComponents() {
   lblWebSite->setGeometry(TextLeft, 300, TextWidth, LineHeight);
   lblWebSite->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-  bbtUpdate = Button(Panel1, "bbtUpdate", "Mise à jour du programme", QRect(16, ButtonTop, 158, ButtonHeight));
+  bbtUpdate = Button(Panel1, "bbtUpdate", "Mise à jour du programme",
+                     QRect(16, ButtonTop, 158, ButtonHeight));
   bbtUpdate->hide();
   bbtNews = Button(Panel1, "bbtNews", "Nouveautés", QRect(180, ButtonTop, 96, ButtonHeight));
   bbtNews->setIcon(NewsGlyph());
@@ -150,10 +154,14 @@ void TfrmAbout::CreateComponents() {
   bbtClose->setDefault(true);
   bbtClose->setFocus();
 
-  connect(bbtUpdate, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { bbtUpdateClick(); }); });
-  connect(bbtNews, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { bbtNewsClick(); }); });
-  connect(bbtClose, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { bbtCloseClick(); }); });
-  connect(lblWebSite, &TLinkLabel::Click, this, [this] { RunReportingErrors([this] { lblWebSiteClick(); }); });
+  connect(bbtUpdate, &QPushButton::clicked, this,
+          [this] { RunReportingErrors([this] { bbtUpdateClick(); }); });
+  connect(bbtNews, &QPushButton::clicked, this,
+          [this] { RunReportingErrors([this] { bbtNewsClick(); }); });
+  connect(bbtClose, &QPushButton::clicked, this,
+          [this] { RunReportingErrors([this] { bbtCloseClick(); }); });
+  connect(lblWebSite, &TLinkLabel::Click, this,
+          [this] { RunReportingErrors([this] { lblWebSiteClick(); }); });
 }
 
 void TfrmAbout::ConfigureUpdate() {
@@ -174,7 +182,8 @@ void TfrmAbout::ConfigureUpdate() {
   ConfigureTrustedUpdates(VudIvazoz);
   VudIvazoz.SetUserInterface(&FUserInterface);
 
-  VudIvazozWizardFrench.FailedDownload = QString::fromUtf8("Erreur de téléchargement de la mise à jour");
+  VudIvazozWizardFrench.FailedDownload =
+      QString::fromUtf8("Erreur de téléchargement de la mise à jour");
   VudIvazozWizardFrench.WhatsNewPopup = QStringLiteral("Voir dans le bloc notes");
   VudIvazozWizardFrench.LicensePopup = QStringLiteral("Voir dans le bloc notes");
 
@@ -188,20 +197,29 @@ void TfrmAbout::ConfigureUpdate() {
 void TfrmAbout::ShowMachineFacts(const TMachineFacts& facts) {
   lblOSName->setText(facts.OSName);
   lblScreenResolution->setText(facts.ScreenResolution);
-  lblTerminal->setText(facts.ComputerName + QStringLiteral("  (") + facts.Address + QStringLiteral(")"));
+  lblTerminal->setText(facts.ComputerName + QStringLiteral("  (") + facts.Address +
+                       QStringLiteral(")"));
   lblUser->setText(facts.User);
   lblDomain->setText(facts.Domain);
   lblWorkGroup->setText(facts.WorkGroup);
 }
 
-void TfrmAbout::bbtUpdateClick() { VudIvazozWizard.Execute(true); }
+void TfrmAbout::bbtUpdateClick() {
+  VudIvazozWizard.Execute(true);
+}
 
-void TfrmAbout::bbtNewsClick() { ShowNews(FUpdateURL); }
+void TfrmAbout::bbtNewsClick() {
+  ShowNews(FUpdateURL);
+}
 
-void TfrmAbout::bbtCloseClick() { close(); }
+void TfrmAbout::bbtCloseClick() {
+  close();
+}
 
 // The desktop would take a bare host name for a file: the address carries its scheme.
-void TfrmAbout::lblWebSiteClick() { OpenWithDesktop(WebSiteAddress); }
+void TfrmAbout::lblWebSiteClick() {
+  OpenWithDesktop(WebSiteAddress);
+}
 
 void ShowAbout(const QString& UpdateURL) {
   TfrmAbout form(DialogOwner());

@@ -72,8 +72,7 @@ QString FailureText(const TNewsOutcome& outcome) {
     return QString::fromUtf8("Les nouveautés ne sont pas affichées : ") +
            TrustRefusalText(outcome.TrustRefusal);
   if (outcome.TimedOut)
-    return QString::fromUtf8(
-        "Le serveur des mises à jour ne répond pas. Réessayez plus tard.");
+    return QString::fromUtf8("Le serveur des mises à jour ne répond pas. Réessayez plus tard.");
   return QString();
 }
 
@@ -126,18 +125,23 @@ TfrmShowNews::TfrmShowNews(QWidget* parent) : QDialog(parent) {
   buttonLayout->addWidget(bbtClose);
   column->addWidget(Panel2);
 
-  connect(bbtClose, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { bbtCloseClick(); }); });
+  connect(bbtClose, &QPushButton::clicked, this,
+          [this] { RunReportingErrors([this] { bbtCloseClick(); }); });
 }
 
 void TfrmShowNews::ShowText(const QString& text) {
   memNews->setPlainText(text);
   memNews->setPlainText(memNews->toPlainText().replace(QStringLiteral("\\n"), QStringLiteral("\n"),
-                                                        Qt::CaseInsensitive));
+                                                       Qt::CaseInsensitive));
 }
 
-void TfrmShowNews::bbtCloseClick() { close(); }
+void TfrmShowNews::bbtCloseClick() {
+  close();
+}
 
-void ShowNews(const QString& URL) { ShowNews(URL, 0); }
+void ShowNews(const QString& URL) {
+  ShowNews(URL, 0);
+}
 
 void ShowNews(const QString& URL, int ReceiveTimeOut) {
   // The button stays usable while the waiting window is not yet shown: one fetch at a time.

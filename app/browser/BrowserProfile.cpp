@@ -16,7 +16,8 @@ QWebEngineProfile* CreateProfile() {
   InstallFrenchTranslations();
   // The engine's error pages and PDF viewer speak the language it starts with.
   AddChromiumFlag("--lang=fr");
-  auto* profile = new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
+  auto* profile =
+      new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
   profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &HandleDownloadRequest);
   return profile;

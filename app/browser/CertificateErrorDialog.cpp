@@ -31,7 +31,8 @@ QLabel* Text(const QString& text, QWidget* parent, const char* name = nullptr) {
 
 }  // namespace
 
-TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateError& error, QWidget* parent)
+TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateError& error,
+                                                 QWidget* parent)
     : QDialog(parent), FHost(error.url().host()), FCertificate(ServerCertificate(error)) {
   setObjectName(QStringLiteral("dlgCertificateError"));
   setWindowTitle(QStringLiteral("Avertissement de sécurité"));
@@ -41,14 +42,16 @@ TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateErro
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   heading->addWidget(icon, 0, Qt::AlignTop);
-  heading->addWidget(Text(QStringLiteral("La connexion à « %1 » n'est pas sûre : %2")
-                              .arg(FHost, CertificateProblem(error.type(), FCertificate, error.description())),
-                          this, "lblProblem"),
-                     1);
+  heading->addWidget(
+      Text(QStringLiteral("La connexion à « %1 » n'est pas sûre : %2")
+               .arg(FHost, CertificateProblem(error.type(), FCertificate, error.description())),
+           this, "lblProblem"),
+      1);
   layout->addLayout(heading);
-  layout->addWidget(Text(QStringLiteral("Quelqu'un pourrait se faire passer pour ce site afin de lire ou de "
-                                        "modifier ce que vous lui envoyez."),
-                         this));
+  layout->addWidget(
+      Text(QStringLiteral("Quelqu'un pourrait se faire passer pour ce site afin de lire ou de "
+                          "modifier ce que vous lui envoyez."),
+           this));
   if (!FCertificate.isNull()) {
     const TCertificateFacts facts = DescribeCertificate(FCertificate);
     auto* form = new QFormLayout;
@@ -56,7 +59,8 @@ TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateErro
     form->addRow(QStringLiteral("Délivré par :"), Text(facts.Issuer, this, "lblIssuer"));
     form->addRow(QStringLiteral("Valide du :"), Text(facts.ValidFrom, this, "lblValidFrom"));
     form->addRow(QStringLiteral("au :"), Text(facts.ValidUntil, this, "lblValidUntil"));
-    form->addRow(QStringLiteral("Empreinte SHA-256 :"), Text(facts.Fingerprint, this, "lblFingerprint"));
+    form->addRow(QStringLiteral("Empreinte SHA-256 :"),
+                 Text(facts.Fingerprint, this, "lblFingerprint"));
     layout->addLayout(form);
   }
 
@@ -77,7 +81,9 @@ TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateErro
   bbtGoBack->setFocus();
 }
 
-void TCertificateErrorDialog::Answer(QWebEngineCertificateError error) { FPending.append(error); }
+void TCertificateErrorDialog::Answer(QWebEngineCertificateError error) {
+  FPending.append(error);
+}
 
 void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* parent) {
   QWebEngineCertificateError answer = error;
@@ -93,7 +99,8 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
   }
   answer.defer();
   // Errors of the same certificate while its warning shows wait for the same answer.
-  for (auto* open : parent ? parent->findChildren<TCertificateErrorDialog*>() : QList<TCertificateErrorDialog*>()) {
+  for (auto* open : parent ? parent->findChildren<TCertificateErrorDialog*>()
+                           : QList<TCertificateErrorDialog*>()) {
     if (open->isVisible() && open->FHost == host && open->FCertificate == certificate) {
       open->Answer(answer);
       return;
@@ -105,8 +112,10 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog](int result) {
     if (result == QDialog::Accepted) AddCertificateException(dialog->FHost, dialog->FCertificate);
     for (QWebEngineCertificateError& pending : dialog->FPending) {
-      if (result == QDialog::Accepted) pending.acceptCertificate();
-      else pending.rejectCertificate();
+      if (result == QDialog::Accepted)
+        pending.acceptCertificate();
+      else
+        pending.rejectCertificate();
     }
     dialog->FPending.clear();
   });

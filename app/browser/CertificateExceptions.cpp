@@ -13,7 +13,9 @@ QHash<QString, QList<QSslCertificate>>& Exceptions() {
   return exceptions;
 }
 
-QString Key(const QString& host) { return host.toLower(); }
+QString Key(const QString& host) {
+  return host.toLower();
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ bool IsCertificateException(const QString& host, const QSslCertificate& certific
   return !certificate.isNull() && Exceptions().value(Key(host)).contains(certificate);
 }
 
-bool HasCertificateException(const QString& host) { return Exceptions().contains(Key(host)); }
+bool HasCertificateException(const QString& host) {
+  return Exceptions().contains(Key(host));
+}
 
 QSslCertificate CertificateExceptionOf(const QString& host) {
   const QList<QSslCertificate> certificates = Exceptions().value(Key(host));

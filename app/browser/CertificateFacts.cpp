@@ -13,7 +13,8 @@ namespace {
 QString NameOf(const QStringList& commonNames, const QStringList& organisations) {
   QString name = commonNames.join(QStringLiteral(", "));
   const QString organisation = organisations.join(QStringLiteral(", "));
-  if (!organisation.isEmpty()) name += name.isEmpty() ? organisation : QStringLiteral(" (%1)").arg(organisation);
+  if (!organisation.isEmpty())
+    name += name.isEmpty() ? organisation : QStringLiteral(" (%1)").arg(organisation);
   return name.isEmpty() ? QStringLiteral("(sans nom)") : name;
 }
 
@@ -38,20 +39,23 @@ TCertificateFacts DescribeCertificate(const QSslCertificate& certificate) {
   return facts;
 }
 
-QString CertificateProblem(QWebEngineCertificateError::Type type, const QSslCertificate& certificate,
-                           const QString& description) {
+QString CertificateProblem(QWebEngineCertificateError::Type type,
+                           const QSslCertificate& certificate, const QString& description) {
   using E = QWebEngineCertificateError;
   switch (type) {
     case E::CertificateAuthorityInvalid:
-      return QStringLiteral("son certificat n'a pas été délivré par une autorité de certification reconnue "
-                            "(certificat auto-signé ou autorité inconnue).");
+      return QStringLiteral(
+          "son certificat n'a pas été délivré par une autorité de certification reconnue "
+          "(certificat auto-signé ou autorité inconnue).");
     case E::CertificateCommonNameInvalid:
-      return QStringLiteral("son certificat a été délivré pour un autre nom (%1).").arg(NamesOfSite(certificate));
+      return QStringLiteral("son certificat a été délivré pour un autre nom (%1).")
+          .arg(NamesOfSite(certificate));
     case E::CertificateDateInvalid:
       if (!certificate.isNull() && certificate.effectiveDate() > QDateTime::currentDateTimeUtc())
         return QStringLiteral("son certificat n'est pas encore valide (il le sera le %1).")
             .arg(FrenchDateTime(certificate.effectiveDate()));
-      return QStringLiteral("son certificat a expiré le %1.").arg(FrenchDateTime(certificate.expiryDate()));
+      return QStringLiteral("son certificat a expiré le %1.")
+          .arg(FrenchDateTime(certificate.expiryDate()));
     case E::CertificateRevoked:
       return QStringLiteral("son certificat a été révoqué.");
     case E::CertificateWeakSignatureAlgorithm:

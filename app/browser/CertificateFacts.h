@@ -11,9 +11,9 @@ class QSslCertificate;
 namespace vyn {
 
 struct TCertificateFacts {
-  QString Subject;      // common name, then organisation
+  QString Subject;  // common name, then organisation
   QString Issuer;
-  QString ValidFrom;    // French date
+  QString ValidFrom;  // French date
   QString ValidUntil;
   QString Fingerprint;  // SHA-256, hexadecimal pairs
 };
@@ -22,7 +22,7 @@ TCertificateFacts DescribeCertificate(const QSslCertificate& certificate);
 
 // Why a certificate of the error `type` was refused, as the end of the sentence "La connexion
 // à ce site n'est pas sûre : ..."; `description` is the engine's own text for other errors.
-QString CertificateProblem(QWebEngineCertificateError::Type type, const QSslCertificate& certificate,
-                           const QString& description);
+QString CertificateProblem(QWebEngineCertificateError::Type type,
+                           const QSslCertificate& certificate, const QString& description);
 
 }  // namespace vyn

@@ -7,7 +7,8 @@
 namespace vyn {
 
 TCrashedPagePanel::TCrashedPagePanel(QWidget* parent)
-    : QWidget(parent), lblMessage(new QLabel(this)),
+    : QWidget(parent),
+      lblMessage(new QLabel(this)),
       bbtReload(new QPushButton(QStringLiteral("Recharger la page"), this)) {
   setObjectName(QStringLiteral("pnlCrashedPage"));
   setAutoFillBackground(true);
@@ -30,12 +31,15 @@ TCrashedPagePanel::TCrashedPagePanel(QWidget* parent)
   layout->addStretch(2);
 }
 
-QString TCrashedPagePanel::Title() { return QStringLiteral("La page a cessé de fonctionner"); }
+QString TCrashedPagePanel::Title() {
+  return QStringLiteral("La page a cessé de fonctionner");
+}
 
 void TCrashedPagePanel::ShowFor(const QString& url, bool killed) {
   lblMessage->setText(
       (killed ? QStringLiteral("Le processus qui affichait « %1 » a été arrêté.")
-              : QStringLiteral("Le processus qui affichait « %1 » s'est arrêté de manière inattendue."))
+              : QStringLiteral(
+                    "Le processus qui affichait « %1 » s'est arrêté de manière inattendue."))
           .arg(url) +
       QStringLiteral("\nRechargez la page pour l'afficher de nouveau."));
   show();

@@ -12,30 +12,46 @@ namespace {
 QString InterruptionText(QWebEngineDownloadRequest::DownloadInterruptReason reason) {
   using R = QWebEngineDownloadRequest;
   switch (reason) {
-    case R::FileAccessDenied: return QStringLiteral("accès refusé au dossier");
-    case R::FileNoSpace: return QStringLiteral("espace disque insuffisant");
-    case R::FileNameTooLong: return QStringLiteral("nom de fichier trop long");
-    case R::FileTooLarge: return QStringLiteral("fichier trop gros pour ce disque");
+    case R::FileAccessDenied:
+      return QStringLiteral("accès refusé au dossier");
+    case R::FileNoSpace:
+      return QStringLiteral("espace disque insuffisant");
+    case R::FileNameTooLong:
+      return QStringLiteral("nom de fichier trop long");
+    case R::FileTooLarge:
+      return QStringLiteral("fichier trop gros pour ce disque");
     case R::FileFailed:
     case R::FileTransientError:
     case R::FileTooShort:
-    case R::FileHashMismatch: return QStringLiteral("erreur d'écriture du fichier");
+    case R::FileHashMismatch:
+      return QStringLiteral("erreur d'écriture du fichier");
     case R::FileVirusInfected:
     case R::FileBlocked:
-    case R::FileSecurityCheckFailed: return QStringLiteral("fichier bloqué");
-    case R::NetworkTimeout: return QStringLiteral("le serveur ne répond plus");
+    case R::FileSecurityCheckFailed:
+      return QStringLiteral("fichier bloqué");
+    case R::NetworkTimeout:
+      return QStringLiteral("le serveur ne répond plus");
     case R::NetworkFailed:
     case R::NetworkDisconnected:
-    case R::NetworkServerDown: return QStringLiteral("la connexion au serveur a été interrompue");
-    case R::NetworkInvalidRequest: return QStringLiteral("adresse non valide");
-    case R::ServerUnauthorized: return QStringLiteral("le serveur demande une identification");
-    case R::ServerForbidden: return QStringLiteral("accès interdit par le serveur");
-    case R::ServerCertProblem: return QStringLiteral("certificat du serveur non valide");
-    case R::ServerBadContent: return QStringLiteral("le fichier n'existe pas sur le serveur");
+    case R::NetworkServerDown:
+      return QStringLiteral("la connexion au serveur a été interrompue");
+    case R::NetworkInvalidRequest:
+      return QStringLiteral("adresse non valide");
+    case R::ServerUnauthorized:
+      return QStringLiteral("le serveur demande une identification");
+    case R::ServerForbidden:
+      return QStringLiteral("accès interdit par le serveur");
+    case R::ServerCertProblem:
+      return QStringLiteral("certificat du serveur non valide");
+    case R::ServerBadContent:
+      return QStringLiteral("le fichier n'existe pas sur le serveur");
     case R::ServerFailed:
-    case R::ServerUnreachable: return QStringLiteral("le serveur n'a pas pu fournir le fichier");
-    case R::UserCanceled: return QStringLiteral("annulé");
-    case R::NoReason: break;
+    case R::ServerUnreachable:
+      return QStringLiteral("le serveur n'a pas pu fournir le fichier");
+    case R::UserCanceled:
+      return QStringLiteral("annulé");
+    case R::NoReason:
+      break;
   }
   return QStringLiteral("erreur inconnue");
 }
@@ -44,7 +60,8 @@ QString InterruptionText(QWebEngineDownloadRequest::DownloadInterruptReason reas
 QString NumberedName(const QString& path, int number) {
   const QFileInfo file(path);
   const QString suffix = file.completeSuffix();
-  const QString base = suffix.isEmpty() ? file.fileName() : file.fileName().chopped(suffix.size() + 1);
+  const QString base =
+      suffix.isEmpty() ? file.fileName() : file.fileName().chopped(suffix.size() + 1);
   const QString name = QStringLiteral("%1 (%2)").arg(base).arg(number) +
                        (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
   return file.dir().filePath(name);
@@ -52,16 +69,24 @@ QString NumberedName(const QString& path, int number) {
 
 }  // namespace
 
-TDownload::TDownload(QWebEngineDownloadRequest* request, const TDownloadChoice& choice, QObject* parent)
-    : QObject(parent), FRequest(request), FTarget(choice.Path), FReplaceConfirmed(choice.ReplaceConfirmed),
+TDownload::TDownload(QWebEngineDownloadRequest* request, const TDownloadChoice& choice,
+                     QObject* parent)
+    : QObject(parent),
+      FRequest(request),
+      FTarget(choice.Path),
+      FReplaceConfirmed(choice.ReplaceConfirmed),
       FFormat(choice.Format) {
   // A half-written file never outlives the program.
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TDownload::Abandon);
 }
 
-TDownload::~TDownload() { Abandon(); }
+TDownload::~TDownload() {
+  Abandon();
+}
 
-QString TDownload::FileName() const { return QFileInfo(FTarget).fileName(); }
+QString TDownload::FileName() const {
+  return QFileInfo(FTarget).fileName();
+}
 
 bool TDownload::Start(QString& error) {
   if (!FRequest || !FStaging.Create(QFileInfo(FTarget).absolutePath(), error)) return false;
@@ -81,8 +106,10 @@ bool TDownload::Start(QString& error) {
 
 void TDownload::Cancel() {
   if (FFinished) return;
-  if (FRequest && !FRequest->isFinished()) FRequest->cancel();
-  else Finish(false, QStringLiteral("Téléchargement de « %1 » annulé.").arg(FileName()));
+  if (FRequest && !FRequest->isFinished())
+    FRequest->cancel();
+  else
+    Finish(false, QStringLiteral("Téléchargement de « %1 » annulé.").arg(FileName()));
 }
 
 void TDownload::StateChanged(QWebEngineDownloadRequest::DownloadState state) {
@@ -109,10 +136,11 @@ void TDownload::Complete() {
   TPlaceResult result = FStaging.Place(staged, FTarget, FReplaceConfirmed, error);
   if (result == prTargetExists) {
     // The name was taken after the dialog closed: it is the user's to say.
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Téléchargement"),
-                         QStringLiteral("« %1 » existe déjà dans « %2 ».\nVoulez-vous le remplacer ?")
-                             .arg(FileName(), QDir::toNativeSeparators(QFileInfo(FTarget).absolutePath())),
-                         QMessageBox::Yes | QMessageBox::No, FDialogParent);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Téléchargement"),
+        QStringLiteral("« %1 » existe déjà dans « %2 ».\nVoulez-vous le remplacer ?")
+            .arg(FileName(), QDir::toNativeSeparators(QFileInfo(FTarget).absolutePath())),
+        QMessageBox::Yes | QMessageBox::No, FDialogParent);
     question.setTextFormat(Qt::PlainText);
     question.setDefaultButton(QMessageBox::No);
     const int answer = question.exec();

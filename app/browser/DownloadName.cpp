@@ -14,7 +14,9 @@ bool IsHiddenCharacter(QChar c) {
   return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
-bool IsTrimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.'); }
+bool IsTrimmed(QChar c) {
+  return c.isSpace() || c == QLatin1Char('.');
+}
 
 // Shortens the stem, never the extension, until the name fits.
 QString FitLength(QString name) {

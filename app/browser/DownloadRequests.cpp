@@ -15,7 +15,8 @@ void HandleDownloadRequest(QWebEngineDownloadRequest* request) {
   QPointer<TWebBrowser> browser = TWebBrowser::ForPage(request->page());
   QWidget* owner = browser ? browser->window() : QApplication::activeWindow();
   // A new window that carried nothing but this download is blank: its opener holds the dialog.
-  if (browser && browser->IsBlank() && owner->parentWidget()) owner = owner->parentWidget()->window();
+  if (browser && browser->IsBlank() && owner->parentWidget())
+    owner = owner->parentWidget()->window();
 
   const std::optional<TDownloadChoice> choice = AskWhereToSave(owner, *request);
   if (browser) browser->DownloadStarted();
@@ -28,7 +29,8 @@ void HandleDownloadRequest(QWebEngineDownloadRequest* request) {
   if (!download->Start(error)) {
     delete download;
     request->cancel();
-    QMessageBox warning(QMessageBox::Warning, QStringLiteral("Téléchargement"), error, QMessageBox::Ok, owner);
+    QMessageBox warning(QMessageBox::Warning, QStringLiteral("Téléchargement"), error,
+                        QMessageBox::Ok, owner);
     warning.setTextFormat(Qt::PlainText);
     warning.exec();
     return;

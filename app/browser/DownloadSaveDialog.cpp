@@ -41,7 +41,8 @@ QString DownloadFolder() {
   return QDir::homePath();
 }
 
-std::optional<TDownloadChoice> AskWhereToSave(QWidget* parent, const QWebEngineDownloadRequest& request) {
+std::optional<TDownloadChoice> AskWhereToSave(QWidget* parent,
+                                              const QWebEngineDownloadRequest& request) {
   QFileDialog dialog(parent, QStringLiteral("Enregistrer sous"), DownloadFolder());
   dialog.setObjectName(QStringLiteral("dlgSaveDownload"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

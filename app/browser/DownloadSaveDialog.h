@@ -21,7 +21,8 @@ struct TDownloadChoice {
 };
 
 // Asks where `request` goes; nullopt when the user cancels.
-std::optional<TDownloadChoice> AskWhereToSave(QWidget* parent, const QWebEngineDownloadRequest& request);
+std::optional<TDownloadChoice> AskWhereToSave(QWidget* parent,
+                                              const QWebEngineDownloadRequest& request);
 
 // The folder the save dialog opens in: the last one chosen while the program runs, else the
 // user's download folder (made when missing), else the home folder.

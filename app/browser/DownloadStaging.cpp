@@ -44,21 +44,29 @@ int RenameNoReplace(const char* from, const char* to) {
 QString FileErrorText(int error) {
   switch (error) {
     case EACCES:
-    case EPERM: return QStringLiteral("accès refusé");
-    case EROFS: return QStringLiteral("le support est en lecture seule");
+    case EPERM:
+      return QStringLiteral("accès refusé");
+    case EROFS:
+      return QStringLiteral("le support est en lecture seule");
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("espace disque insuffisant");
+    case EDQUOT:
+      return QStringLiteral("espace disque insuffisant");
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("dossier introuvable");
-    case ENAMETOOLONG: return QStringLiteral("nom trop long");
-    case EISDIR: return QStringLiteral("un dossier porte ce nom");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case ENOTDIR:
+      return QStringLiteral("dossier introuvable");
+    case ENAMETOOLONG:
+      return QStringLiteral("nom trop long");
+    case EISDIR:
+      return QStringLiteral("un dossier porte ce nom");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
   }
 }
 
 bool TDownloadStaging::Create(const QString& folder, QString& error) {
   Discard();
-  QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vynWebBrowser-XXXXXX")));
+  QByteArray pattern =
+      QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vynWebBrowser-XXXXXX")));
   if (!mkdtemp(pattern.data())) {
     error = QStringLiteral("Impossible d'écrire dans le dossier « %1 » : %2.")
                 .arg(QDir::toNativeSeparators(folder), FileErrorText(errno));
@@ -74,7 +82,8 @@ TPlaceResult TDownloadStaging::Place(const QString& stagedPath, const QString& t
   // Only a file the engine wrote into the private folder leaves it.
   struct stat staged {};
   const QByteArray from = QFile::encodeName(stagedPath);
-  if (FFolder.isEmpty() || QDir::cleanPath(QFileInfo(stagedPath).absolutePath()) != QDir::cleanPath(FFolder) ||
+  if (FFolder.isEmpty() ||
+      QDir::cleanPath(QFileInfo(stagedPath).absolutePath()) != QDir::cleanPath(FFolder) ||
       lstat(from.constData(), &staged) != 0 || !S_ISREG(staged.st_mode)) {
     error = QStringLiteral("Le fichier téléchargé « %1 » est introuvable.").arg(name);
     return prFailed;

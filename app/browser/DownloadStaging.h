@@ -24,7 +24,8 @@ public:
 
   // Moves `stagedPath`, a file of the private folder, to `target` with the permissions of a
   // new file. Without `replace`, an existing target (a link included) stays: prTargetExists.
-  TPlaceResult Place(const QString& stagedPath, const QString& target, bool replace, QString& error);
+  TPlaceResult Place(const QString& stagedPath, const QString& target, bool replace,
+                     QString& error);
 
   // Removes the private folder and whatever the engine left in it.
   void Discard();

@@ -16,7 +16,9 @@ namespace vyn {
 
 namespace {
 
-QString SizeText(qint64 bytes) { return QLocale(QLocale::French).formattedDataSize(bytes); }
+QString SizeText(qint64 bytes) {
+  return QLocale(QLocale::French).formattedDataSize(bytes);
+}
 
 QWidget* NewRow(TDownload* download, QWidget* parent) {
   auto* row = new QFrame(parent);
@@ -41,15 +43,16 @@ QWidget* NewRow(TDownload* download, QWidget* parent) {
   layout->addWidget(status, 2, 0, 1, 2);
 
   QObject::connect(cancel, &QPushButton::clicked, download, &TDownload::Cancel);
-  QObject::connect(download, &TDownload::Progress, row, [progress, status](qint64 received, qint64 total) {
-    if (total > 0) {
-      progress->setRange(0, 1000);
-      progress->setValue(static_cast<int>(received * 1000 / total));
-      status->setText(QStringLiteral("%1 sur %2").arg(SizeText(received), SizeText(total)));
-    } else {
-      status->setText(QStringLiteral("%1 reçus").arg(SizeText(received)));
-    }
-  });
+  QObject::connect(
+      download, &TDownload::Progress, row, [progress, status](qint64 received, qint64 total) {
+        if (total > 0) {
+          progress->setRange(0, 1000);
+          progress->setValue(static_cast<int>(received * 1000 / total));
+          status->setText(QStringLiteral("%1 sur %2").arg(SizeText(received), SizeText(total)));
+        } else {
+          status->setText(QStringLiteral("%1 reçus").arg(SizeText(received)));
+        }
+      });
   QObject::connect(download, &TDownload::Finished, row,
                    [name, progress, status, cancel, download](bool saved, const QString& message) {
                      name->setText(download->FileName());

@@ -13,7 +13,9 @@
 namespace vyn {
 
 TFindDialog::TFindDialog(QWebEnginePage* page, QWidget* parent)
-    : QDialog(parent), FPage(page), FText(new QLineEdit(this)),
+    : QDialog(parent),
+      FPage(page),
+      FText(new QLineEdit(this)),
       FMatchCase(new QCheckBox(QStringLiteral("Respecter la casse"), this)),
       FStatus(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Rechercher"));
@@ -44,9 +46,10 @@ void TFindDialog::FindNext(bool backward) {
   QPointer<QLabel> status = FStatus;
   FPage->findText(FText->text(), flags, [status](const QWebEngineFindTextResult& result) {
     if (!status) return;
-    status->setText(result.numberOfMatches() == 0
-                        ? QStringLiteral("Texte introuvable")
-                        : QStringLiteral("%1 sur %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
+    status->setText(
+        result.numberOfMatches() == 0
+            ? QStringLiteral("Texte introuvable")
+            : QStringLiteral("%1 sur %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
   });
 }
 

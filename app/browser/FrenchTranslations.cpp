@@ -10,8 +10,10 @@ namespace {
 
 void Install(const QString& file, const QString& folder) {
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (translator->load(file, folder)) QCoreApplication::installTranslator(translator);
-  else delete translator;  // English texts are better than none
+  if (translator->load(file, folder))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;  // English texts are better than none
 }
 
 }  // namespace

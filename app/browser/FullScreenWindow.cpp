@@ -20,8 +20,9 @@ TFullScreenWindow::TFullScreenWindow(QWebEngineView* view) : QWidget(nullptr, Qt
   layout->addWidget(view);
   lblNotice = new QLabel(QStringLiteral("Appuyez sur Échap pour quitter le plein écran"), this);
   lblNotice->setObjectName(QStringLiteral("lblNotice"));
-  lblNotice->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 170); color: white; padding: 8px;"
-                                          "border-radius: 4px;"));
+  lblNotice->setStyleSheet(
+      QStringLiteral("background: rgba(0, 0, 0, 170); color: white; padding: 8px;"
+                     "border-radius: 4px;"));
   lblNotice->adjustSize();
   QTimer::singleShot(kNoticeMs, lblNotice, &QWidget::hide);
   showFullScreen();

@@ -26,13 +26,21 @@ QHash<QString, TLogin>& KeptLogins() {
   return logins;
 }
 
-QString SiteOf(const QUrl& url) { return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString(); }
+QString SiteOf(const QUrl& url) {
+  return url
+      .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+      .toString();
+}
 
 }  // namespace
 
-TLoginDialog::TLoginDialog(const QUrl& url, const QString& realm, const QString& proxyHost, QWidget* parent)
-    : QDialog(parent), edtUserName(new QLineEdit(this)), edtPassword(new QLineEdit(this)),
-      chkRemember(new QCheckBox(QStringLiteral("Mémoriser jusqu'à la fermeture du programme"), this)) {
+TLoginDialog::TLoginDialog(const QUrl& url, const QString& realm, const QString& proxyHost,
+                           QWidget* parent)
+    : QDialog(parent),
+      edtUserName(new QLineEdit(this)),
+      edtPassword(new QLineEdit(this)),
+      chkRemember(
+          new QCheckBox(QStringLiteral("Mémoriser jusqu'à la fermeture du programme"), this)) {
   setObjectName(QStringLiteral("dlgLogin"));
   setWindowTitle(QStringLiteral("Identification requise"));
   edtUserName->setObjectName(QStringLiteral("edtUserName"));
@@ -52,7 +60,8 @@ TLoginDialog::TLoginDialog(const QUrl& url, const QString& realm, const QString&
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(message);
   if (proxyHost.isEmpty() && url.scheme() != QLatin1String("https")) {
-    auto* warning = new QLabel(QStringLiteral("Attention : le mot de passe sera envoyé sans chiffrement."), this);
+    auto* warning = new QLabel(
+        QStringLiteral("Attention : le mot de passe sera envoyé sans chiffrement."), this);
     warning->setObjectName(QStringLiteral("lblWarning"));
     layout->addWidget(warning);
   }
@@ -69,8 +78,10 @@ TLoginDialog::TLoginDialog(const QUrl& url, const QString& realm, const QString&
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void AskForLogin(QWidget* parent, const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost) {
-  const QString key = (proxyHost.isEmpty() ? SiteOf(url) : proxyHost) + QLatin1Char('\n') + authenticator->realm();
+void AskForLogin(QWidget* parent, const QUrl& url, QAuthenticator* authenticator,
+                 const QString& proxyHost) {
+  const QString key =
+      (proxyHost.isEmpty() ? SiteOf(url) : proxyHost) + QLatin1Char('\n') + authenticator->realm();
   TLoginDialog dialog(url, authenticator->realm(), proxyHost, parent);
   if (const auto kept = KeptLogins().constFind(key); kept != KeptLogins().cend()) {
     dialog.edtUserName->setText(kept->User);

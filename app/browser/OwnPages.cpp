@@ -13,7 +13,8 @@ QUrl ConfiguredPage(const char* valueName, const char* shipped) {
         registry.ValueExists(valueName)) {
       const uint32_t type = registry.GetDataType(valueName);
       if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        const QUrl page = QUrl::fromUserInput(QString::fromStdString(registry.ReadString(valueName)));
+        const QUrl page =
+            QUrl::fromUserInput(QString::fromStdString(registry.ReadString(valueName)));
         if (page.isValid() && !page.isEmpty()) return page;
       }
     }
@@ -25,7 +26,11 @@ QUrl ConfiguredPage(const char* valueName, const char* shipped) {
 
 }  // namespace
 
-QUrl OwnHomePage() { return ConfiguredPage("Start Page", "qrc:/vyn/pages/home.html"); }
-QUrl OwnSearchPage() { return ConfiguredPage("Search Page", "qrc:/vyn/pages/search.html"); }
+QUrl OwnHomePage() {
+  return ConfiguredPage("Start Page", "qrc:/vyn/pages/home.html");
+}
+QUrl OwnSearchPage() {
+  return ConfiguredPage("Search Page", "qrc:/vyn/pages/search.html");
+}
 
 }  // namespace vyn

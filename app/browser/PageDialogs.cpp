@@ -10,10 +10,12 @@ namespace vyn {
 namespace {
 
 QString Caption(const QUrl& origin) {
-  return QStringLiteral("Message de la page %1").arg(origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash));
+  return QStringLiteral("Message de la page %1")
+      .arg(origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash));
 }
 
-int AskPlain(QWidget* parent, const QUrl& origin, const QString& message, QMessageBox::StandardButtons buttons) {
+int AskPlain(QWidget* parent, const QUrl& origin, const QString& message,
+             QMessageBox::StandardButtons buttons) {
   QMessageBox box(QMessageBox::NoIcon, Caption(origin), message, buttons, parent);
   box.setObjectName(QStringLiteral("dlgPageMessage"));
   box.setTextFormat(Qt::PlainText);
@@ -27,11 +29,12 @@ void ShowPageAlert(QWidget* parent, const QUrl& origin, const QString& message) 
 }
 
 bool AskPageConfirmation(QWidget* parent, const QUrl& origin, const QString& message) {
-  return AskPlain(parent, origin, message, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return AskPlain(parent, origin, message, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
 }
 
-bool AskPageText(QWidget* parent, const QUrl& origin, const QString& message, const QString& defaultValue,
-                 QString* result) {
+bool AskPageText(QWidget* parent, const QUrl& origin, const QString& message,
+                 const QString& defaultValue, QString* result) {
   QInputDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("dlgPagePrompt"));
   dialog.setWindowTitle(Caption(origin));

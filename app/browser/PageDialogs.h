@@ -12,7 +12,7 @@ namespace vyn {
 void ShowPageAlert(QWidget* parent, const QUrl& origin, const QString& message);
 bool AskPageConfirmation(QWidget* parent, const QUrl& origin, const QString& message);
 // True with the text typed in `result` when the user confirms.
-bool AskPageText(QWidget* parent, const QUrl& origin, const QString& message, const QString& defaultValue,
-                 QString* result);
+bool AskPageText(QWidget* parent, const QUrl& origin, const QString& message,
+                 const QString& defaultValue, QString* result);
 
 }  // namespace vyn

@@ -31,7 +31,8 @@ const char kPageFacts[] = R"((function() {
 })())";
 
 QString ProtocolName(const QString& scheme) {
-  if (scheme == QLatin1String("https")) return QStringLiteral("HyperText Transfer Protocol sécurisé (HTTPS)");
+  if (scheme == QLatin1String("https"))
+    return QStringLiteral("HyperText Transfer Protocol sécurisé (HTTPS)");
   if (scheme == QLatin1String("http")) return QStringLiteral("HyperText Transfer Protocol (HTTP)");
   if (scheme == QLatin1String("file")) return QStringLiteral("Fichier local");
   return scheme;
@@ -39,7 +40,8 @@ QString ProtocolName(const QString& scheme) {
 
 }  // namespace
 
-TPagePropertiesDialog::TPagePropertiesDialog(QWebEngineView* view, QWidget* parent) : QDialog(parent) {
+TPagePropertiesDialog::TPagePropertiesDialog(QWebEngineView* view, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("Propriétés"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -58,33 +60,39 @@ TPagePropertiesDialog::TPagePropertiesDialog(QWebEngineView* view, QWidget* pare
   FModified = AddRow(form, "lblModified", QStringLiteral("Modifié le :"), QString());
   AddRow(form, "lblZone", QStringLiteral("Zone :"), zone.DisplayName);
   AddRow(form, "lblConnection", QStringLiteral("Connexion :"),
-         !secure         ? QStringLiteral("Non chiffrée")
-         : acceptedByHand ? QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur")
-                          : QStringLiteral("Chiffrée"));
+         !secure ? QStringLiteral("Non chiffrée")
+         : acceptedByHand
+             ? QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur")
+             : QStringLiteral("Chiffrée"));
   if (secure) {
     AddCertificateRows(form);
-    if (acceptedByHand) ShowCertificate(CertificateExceptionOf(url.host()));
-    else FetchPeerCertificate(url, this, [this](const QSslCertificate& certificate) { ShowCertificate(certificate); });
+    if (acceptedByHand)
+      ShowCertificate(CertificateExceptionOf(url.host()));
+    else
+      FetchPeerCertificate(
+          url, this, [this](const QSslCertificate& certificate) { ShowCertificate(certificate); });
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
   QPointer<TPagePropertiesDialog> self = this;
-  view->page()->runJavaScript(QString::fromLatin1(kPageFacts), QWebEngineScript::ApplicationWorld,
-                              [self](const QVariant& answer) {
-                                if (!self) return;
-                                const QVariantMap facts = answer.toMap();
-                                self->FType->setText(facts.value(QStringLiteral("type")).toString());
-                                self->FCharset->setText(facts.value(QStringLiteral("charset")).toString());
-                                const qlonglong size = facts.value(QStringLiteral("size"), -1).toLongLong();
-                                if (size >= 0)
-                                  self->FSize->setText(QStringLiteral("%1 octets").arg(QLocale(QLocale::French).toString(size)));
-                                const QVariant modified = facts.value(QStringLiteral("modified"));
-                                if (modified.isValid() && !modified.isNull())
-                                  self->FModified->setText(FrenchDateTime(
-                                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(modified.toDouble()))));
-                              });
+  view->page()->runJavaScript(
+      QString::fromLatin1(kPageFacts), QWebEngineScript::ApplicationWorld,
+      [self](const QVariant& answer) {
+        if (!self) return;
+        const QVariantMap facts = answer.toMap();
+        self->FType->setText(facts.value(QStringLiteral("type")).toString());
+        self->FCharset->setText(facts.value(QStringLiteral("charset")).toString());
+        const qlonglong size = facts.value(QStringLiteral("size"), -1).toLongLong();
+        if (size >= 0)
+          self->FSize->setText(
+              QStringLiteral("%1 octets").arg(QLocale(QLocale::French).toString(size)));
+        const QVariant modified = facts.value(QStringLiteral("modified"));
+        if (modified.isValid() && !modified.isNull())
+          self->FModified->setText(FrenchDateTime(
+              QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(modified.toDouble()))));
+      });
 }
 
 QLabel* TPagePropertiesDialog::AddRow(QFormLayout* form, const char* name, const QString& caption,
@@ -124,7 +132,8 @@ void TPagePropertiesDialog::AddCertificateRows(QFormLayout* form) {
 
 void TPagePropertiesDialog::ShowCertificate(const QSslCertificate& certificate) {
   if (certificate.isNull()) {
-    for (QLabel* row : {FSubject, FIssuer, FValidFrom, FValidUntil}) row->setText(QStringLiteral("non disponible"));
+    for (QLabel* row : {FSubject, FIssuer, FValidFrom, FValidUntil})
+      row->setText(QStringLiteral("non disponible"));
     return;
   }
   const TCertificateFacts facts = DescribeCertificate(certificate);

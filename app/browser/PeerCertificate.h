@@ -13,6 +13,7 @@ namespace vyn {
 
 // Calls `done` with the certificate of `url`'s server, or a null one when it cannot be had
 // within a few seconds; never after `context` is gone.
-void FetchPeerCertificate(const QUrl& url, QObject* context, std::function<void(const QSslCertificate&)> done);
+void FetchPeerCertificate(const QUrl& url, QObject* context,
+                          std::function<void(const QSslCertificate&)> done);
 
 }  // namespace vyn

@@ -15,8 +15,10 @@ namespace vyn {
 
 TPopupWindow::TPopupWindow(const TFeatureSwitches& switches, QWidget* owner, const QRect& requested,
                            const QSize& defaultSize)
-    : QWidget(owner, Qt::Window), WebBrowser(new TWebBrowser(switches, this)),
-      StatusLine(new TStatusLine(this)), FDefaultSize(defaultSize) {
+    : QWidget(owner, Qt::Window),
+      WebBrowser(new TWebBrowser(switches, this)),
+      StatusLine(new TStatusLine(this)),
+      FDefaultSize(defaultSize) {
   setObjectName(QStringLiteral("frmPopup"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -33,12 +35,14 @@ TPopupWindow::TPopupWindow(const TFeatureSwitches& switches, QWidget* owner, con
     RunReportingErrors([&] { StatusLine->ShowNavigation(*WebBrowser, url); });
   });
   connect(WebBrowser, &TWebBrowser::DocumentComplete, this, [this] {
-    if (TWebDocument* document = WebBrowser->Document(); document && !document->Title().trimmed().isEmpty())
+    if (TWebDocument* document = WebBrowser->Document();
+        document && !document->Title().trimmed().isEmpty())
       setWindowTitle(document->Title().trimmed());
   });
   connect(WebBrowser, &TWebBrowser::StatusTextChange, StatusLine, &TStatusLine::ShowStatusText);
   connect(WebBrowser, &TWebBrowser::WindowClosing, this, &QWidget::close);
-  connect(WebBrowser->View()->page(), &QWebEnginePage::geometryChangeRequested, this, &TPopupWindow::PlacePage);
+  connect(WebBrowser->View()->page(), &QWebEnginePage::geometryChangeRequested, this,
+          &TPopupWindow::PlacePage);
   qApp->installEventFilter(this);
   PlacePage(requested);
 }
@@ -49,9 +53,12 @@ void TPopupWindow::PlacePage(const QRect& requested) {
   const QSize page = requested.size().isEmpty() ? FDefaultSize : requested.size();
   const QSize size = (page + QSize(0, StatusLine->height())).boundedTo(available.size());
   QRect frame(QPoint(), size);
-  if (!requested.topLeft().isNull()) frame.moveTopLeft(requested.topLeft());
-  else if (parentWidget()) frame.moveCenter(parentWidget()->geometry().center());
-  else frame.moveCenter(available.center());
+  if (!requested.topLeft().isNull())
+    frame.moveTopLeft(requested.topLeft());
+  else if (parentWidget())
+    frame.moveCenter(parentWidget()->geometry().center());
+  else
+    frame.moveCenter(available.center());
   // Within the screen, whatever the page asked.
   frame.moveLeft(qBound(available.left(), frame.left(), available.right() + 1 - frame.width()));
   frame.moveTop(qBound(available.top(), frame.top(), available.bottom() + 1 - frame.height()));

@@ -58,9 +58,10 @@ TStatusLine::TStatusLine(QWidget* parent) : QFrame(parent) {
   imgLock = Image16(this, "imgLock");
   imgLock->setPixmap(PadlockPicture());
   imgLock->hide();
-  for (QWidget* item : {static_cast<QWidget*>(imgSecure), Panel21, static_cast<QWidget*>(imgZoneIcon),
-                        static_cast<QWidget*>(lblZoneIcon), Panel1, static_cast<QWidget*>(lblURL),
-                        static_cast<QWidget*>(lblStatusText)})
+  for (QWidget* item :
+       {static_cast<QWidget*>(imgSecure), Panel21, static_cast<QWidget*>(imgZoneIcon),
+        static_cast<QWidget*>(lblZoneIcon), Panel1, static_cast<QWidget*>(lblURL),
+        static_cast<QWidget*>(lblStatusText)})
     layout->addWidget(item);
   layout->setStretchFactor(lblURL, 1);
 }
@@ -73,7 +74,8 @@ void TStatusLine::ShowNavigation(const TWebBrowser& browser, const QString& url)
   imgZoneIcon->setPixmap(icon);
   TWebDocument* document = browser.Document();
   if (!document) throw EWebBrowserError("Aucun document");
-  if (document->LocationProtocol() == QLatin1String("https:") && !document->CertificateAcceptedByHand())
+  if (document->LocationProtocol() == QLatin1String("https:") &&
+      !document->CertificateAcceptedByHand())
     imgSecure->setPixmap(imgLock->pixmap());
   else
     imgSecure->clear();

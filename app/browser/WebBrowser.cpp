@@ -42,11 +42,16 @@ const char kSelectionTypeScript[] =
 
 QWebEnginePage::WebAction EditAction(int command) {
   switch (command) {
-    case OLECMDID_PASTE: return QWebEnginePage::Paste;
-    case OLECMDID_UNDO: return QWebEnginePage::Undo;
-    case OLECMDID_REDO: return QWebEnginePage::Redo;
-    case OLECMDID_SELECTALL: return QWebEnginePage::SelectAll;
-    default: return QWebEnginePage::NoWebAction;
+    case OLECMDID_PASTE:
+      return QWebEnginePage::Paste;
+    case OLECMDID_UNDO:
+      return QWebEnginePage::Undo;
+    case OLECMDID_REDO:
+      return QWebEnginePage::Redo;
+    case OLECMDID_SELECTALL:
+      return QWebEnginePage::SelectAll;
+    default:
+      return QWebEnginePage::NoWebAction;
   }
 }
 
@@ -60,7 +65,9 @@ QWidget* MainWindowOf(QWidget* widget) {
 }  // namespace
 
 TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
-    : QWidget(parent), FSwitches(switches), FStack(new QStackedLayout(this)),
+    : QWidget(parent),
+      FSwitches(switches),
+      FStack(new QStackedLayout(this)),
       FView(new QWebEngineView(this)) {
   EnsureAppResources();
   QWebEngineProfile* profile = BrowserProfile();
@@ -75,7 +82,8 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   FStack->addWidget(FView);
   setFocusProxy(FView);
 
-  connect(FPage, &TWebBrowserPage::NavigationRequested, this, &TWebBrowser::PageNavigationRequested);
+  connect(FPage, &TWebBrowserPage::NavigationRequested, this,
+          &TWebBrowser::PageNavigationRequested);
   connect(FPage, &TWebBrowserPage::NavigationRefused, this, [this] { FIgnoreNextLoad = true; });
   connect(FPage, &QWebEnginePage::loadStarted, this, &TWebBrowser::PageLoadStarted);
   connect(FPage, &QWebEnginePage::loadProgress, this, &TWebBrowser::PageLoadProgress);
@@ -89,13 +97,16 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   // What the engine leaves to the shell; logins are answered before the engine goes on,
   // certificate errors and permissions whenever the user answers.
   connect(FPage, &QWebEnginePage::authenticationRequired, this,
-          [this](const QUrl& url, QAuthenticator* authenticator) { AskForLogin(window(), url, authenticator); });
+          [this](const QUrl& url, QAuthenticator* authenticator) {
+            AskForLogin(window(), url, authenticator);
+          });
   connect(FPage, &QWebEnginePage::proxyAuthenticationRequired, this,
           [this](const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost) {
             AskForLogin(window(), url, authenticator, proxyHost);
           });
-  connect(FPage, &QWebEnginePage::certificateError, this,
-          [this](const QWebEngineCertificateError& error) { HandleCertificateError(error, window()); });
+  connect(
+      FPage, &QWebEnginePage::certificateError, this,
+      [this](const QWebEngineCertificateError& error) { HandleCertificateError(error, window()); });
   connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
           [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             AskFeaturePermission(FPage, window(), origin, feature);
@@ -104,7 +115,9 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
   connect(FPage, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::PageFullScreenRequested);
   connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
-          [this](QWebEnginePage::RenderProcessTerminationStatus status) { PageRenderProcessTerminated(status); });
+          [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            PageRenderProcessTerminated(status);
+          });
   connect(FPage, &QWebEnginePage::printRequested, this, &TWebBrowser::PagePrintRequested);
 }
 
@@ -119,7 +132,9 @@ TWebBrowser* TWebBrowser::ForPage(const QWebEnginePage* page) {
   return ours ? ours->Browser() : nullptr;
 }
 
-void TWebBrowser::NavigateTo(const QUrl& url) { FView->load(url); }
+void TWebBrowser::NavigateTo(const QUrl& url) {
+  FView->load(url);
+}
 
 void TWebBrowser::Navigate2(const QString& url) {
   QUrl address(url, QUrl::StrictMode);
@@ -131,8 +146,12 @@ void TWebBrowser::Navigate2(const QString& url) {
   NavigateTo(address);
 }
 
-void TWebBrowser::GoHome() { NavigateTo(OwnHomePage()); }
-void TWebBrowser::GoSearch() { NavigateTo(OwnSearchPage()); }
+void TWebBrowser::GoHome() {
+  NavigateTo(OwnHomePage());
+}
+void TWebBrowser::GoSearch() {
+  NavigateTo(OwnSearchPage());
+}
 
 void TWebBrowser::GoBack() {
   if (!FPage->history()->canGoBack()) throw EWebBrowserError("Aucune page précédente");
@@ -144,8 +163,12 @@ void TWebBrowser::GoForward() {
   FView->forward();
 }
 
-void TWebBrowser::Refresh() { FView->reload(); }
-void TWebBrowser::Stop() { FView->stop(); }
+void TWebBrowser::Refresh() {
+  FView->reload();
+}
+void TWebBrowser::Stop() {
+  FView->stop();
+}
 
 void TWebBrowser::ExecWB(int command, int option) {
   const QWebEnginePage::WebAction action = EditAction(command);
@@ -156,9 +179,15 @@ void TWebBrowser::ExecWB(int command, int option) {
   if (!(QueryStatusWB(command) & OLECMDF_ENABLED))
     throw EWebBrowserError("Commande non disponible");
   switch (command) {
-    case OLECMDID_PRINT: PrintPage(FView, option != OLECMDEXECOPT_DONTPROMPTUSER); break;
-    case OLECMDID_PRINTPREVIEW: PreviewPage(FView); break;
-    case OLECMDID_PROPERTIES: TPagePropertiesDialog(FView, window()).exec(); break;
+    case OLECMDID_PRINT:
+      PrintPage(FView, option != OLECMDEXECOPT_DONTPROMPTUSER);
+      break;
+    case OLECMDID_PRINTPREVIEW:
+      PreviewPage(FView);
+      break;
+    case OLECMDID_PROPERTIES:
+      TPagePropertiesDialog(FView, window()).exec();
+      break;
   }
 }
 
@@ -261,17 +290,25 @@ void TWebBrowser::Zoom(int direction) {
   ShowStatusText(QStringLiteral("Zoom : %1 %").arg(qRound(factor * 100)));
 }
 
-void TWebBrowser::ShowStatusText(const QString& text) { emit StatusTextChange(text); }
+void TWebBrowser::ShowStatusText(const QString& text) {
+  emit StatusTextChange(text);
+}
 
-bool TWebBrowser::IsBlank() const { return FPage->history()->count() == 0; }
+bool TWebBrowser::IsBlank() const {
+  return FPage->history()->count() == 0;
+}
 
 void TWebBrowser::DownloadStarted() {
   if (IsBlank()) emit WindowClosing();
 }
 
-TWebDocument* TWebBrowser::Document() const { return FHasDocument ? FDocument : nullptr; }
+TWebDocument* TWebBrowser::Document() const {
+  return FHasDocument ? FDocument : nullptr;
+}
 
-QString TWebBrowser::LocationURL() const { return FPage->url().toString(); }
+QString TWebBrowser::LocationURL() const {
+  return FPage->url().toString();
+}
 
 void TWebBrowser::PageNavigationRequested(const QUrl& url, bool isMainFrame) {
   // A frame's navigation reports no end of its own: only while the page loads does it show.
@@ -310,7 +347,8 @@ void TWebBrowser::PageUrlChanged(const QUrl& url) {
 }
 
 void TWebBrowser::PageLoadingChanged(const QWebEngineLoadingInfo& info) {
-  if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) PageLoadFinished(info.isErrorPage());
+  if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+    PageLoadFinished(info.isErrorPage());
 }
 
 void TWebBrowser::PageLoadFinished(bool errorPage) {
@@ -337,8 +375,8 @@ void TWebBrowser::PageLoadFinished(bool errorPage) {
 
 void TWebBrowser::PageSelectionChanged() {
   QPointer<TWebBrowser> self = this;
-  FPage->runJavaScript(QString::fromLatin1(kSelectionTypeScript), QWebEngineScript::ApplicationWorld,
-                       [self](const QVariant& type) {
+  FPage->runJavaScript(QString::fromLatin1(kSelectionTypeScript),
+                       QWebEngineScript::ApplicationWorld, [self](const QVariant& type) {
                          if (!self) return;
                          self->FDocument->SetSelectionType(type.toString() == QLatin1String("Range")
                                                                ? QStringLiteral("Text")
@@ -350,18 +388,22 @@ void TWebBrowser::PageSelectionChanged() {
 void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   // Left unanswered, the request reaches the page's createWindow, which refuses it.
   if (!request.isUserInitiated() && FSwitches.PopupManagement.value_or(true)) {
-    ShowStatusText(QStringLiteral("Fenêtre publicitaire bloquée : %1").arg(request.requestedUrl().toString()));
+    ShowStatusText(
+        QStringLiteral("Fenêtre publicitaire bloquée : %1").arg(request.requestedUrl().toString()));
     return;
   }
-  auto* popup = new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
+  auto* popup =
+      new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
   request.openIn(popup->WebBrowser->View()->page());
   popup->show();
 }
 
 void TWebBrowser::PageFullScreenRequested(QWebEngineFullScreenRequest request) {
   request.accept();
-  if (!request.toggleOn()) LeaveFullScreen();
-  else if (!FFullScreen) FFullScreen = new TFullScreenWindow(FView);
+  if (!request.toggleOn())
+    LeaveFullScreen();
+  else if (!FFullScreen)
+    FFullScreen = new TFullScreenWindow(FView);
 }
 
 void TWebBrowser::LeaveFullScreen() {
@@ -391,7 +433,8 @@ void TWebBrowser::PageRenderProcessTerminated(int status) {
 void TWebBrowser::PagePrintRequested() {
   // window.print() runs the Print command once the page's script has returned.
   QTimer::singleShot(0, this, [this] {
-    if (QueryStatusWB(OLECMDID_PRINT) & OLECMDF_ENABLED) ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER);
+    if (QueryStatusWB(OLECMDID_PRINT) & OLECMDF_ENABLED)
+      ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER);
   });
 }
 

@@ -32,7 +32,9 @@ bool TWebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, b
   return true;
 }
 
-QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) { return nullptr; }
+QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) {
+  return nullptr;
+}
 
 QWidget* TWebBrowserPage::DialogParent() const {
   QWebEngineView* view = QWebEngineView::forPage(this);

@@ -16,8 +16,8 @@ class TWebBrowser;
 class TWebBrowserPage : public QWebEnginePage {
   Q_OBJECT
 public:
-  TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitches& switches, TWebBrowser* browser,
-                  QObject* parent);
+  TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitches& switches,
+                  TWebBrowser* browser, QObject* parent);
 
   TWebBrowser* Browser() const { return FBrowser; }
 
@@ -33,8 +33,8 @@ protected:
   QWebEnginePage* createWindow(WebWindowType type) override;
   void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
   bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
-  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
-                        QString* result) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                        const QString& defaultValue, QString* result) override;
 
 private:
   QWidget* DialogParent() const;

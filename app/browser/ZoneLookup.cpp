@@ -100,10 +100,14 @@ TZoneAttributes GetZoneAttributes(int zone) {
   const bool builtIn = zone >= 0 && zone < static_cast<int>(std::size(kBuiltInZones));
   auto name = ZoneValue(zone, "DisplayName");
   auto icon = ZoneValue(zone, "Icon");
-  if (name) attributes.DisplayName = ZoneText(*name);
-  else if (builtIn) attributes.DisplayName = QString::fromUtf8(kBuiltInZones[zone].DisplayName);
-  if (icon) attributes.IconPath = ZoneText(*icon);
-  else if (builtIn) attributes.IconPath = QString::fromUtf8(kBuiltInZones[zone].IconPath);
+  if (name)
+    attributes.DisplayName = ZoneText(*name);
+  else if (builtIn)
+    attributes.DisplayName = QString::fromUtf8(kBuiltInZones[zone].DisplayName);
+  if (icon)
+    attributes.IconPath = ZoneText(*icon);
+  else if (builtIn)
+    attributes.IconPath = QString::fromUtf8(kBuiltInZones[zone].IconPath);
   return attributes;
 }
 

@@ -10,7 +10,8 @@ namespace vyn {
 
 namespace {
 
-constexpr qreal kSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+constexpr qreal kSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                            1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 constexpr qreal kTolerance = 0.001;
 
 QHash<QString, qreal>& Factors() {
@@ -26,11 +27,15 @@ QString SiteOf(const QUrl& url) {
 
 }  // namespace
 
-qreal ZoomFactorOf(const QUrl& url) { return Factors().value(SiteOf(url), 1.0); }
+qreal ZoomFactorOf(const QUrl& url) {
+  return Factors().value(SiteOf(url), 1.0);
+}
 
 void SetZoomFactorOf(const QUrl& url, qreal factor) {
-  if (qAbs(factor - 1.0) < kTolerance) Factors().remove(SiteOf(url));
-  else Factors().insert(SiteOf(url), factor);
+  if (qAbs(factor - 1.0) < kTolerance)
+    Factors().remove(SiteOf(url));
+  else
+    Factors().insert(SiteOf(url), factor);
 }
 
 qreal NextZoomFactor(qreal current, int direction) {

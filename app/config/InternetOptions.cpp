@@ -99,7 +99,9 @@ QWidget* TfrmInternetOptions::BuildConnectionsPage() {
   form->addRow(QStringLiteral("Exceptions :"), edtProxyOverride);
   layout->addLayout(form);
   auto* hint = new QLabel(
-      QStringLiteral("Séparez les exceptions par des points-virgules (;), par exemple *.exemple.fr;10.*"), page);
+      QStringLiteral(
+          "Séparez les exceptions par des points-virgules (;), par exemple *.exemple.fr;10.*"),
+      page);
   hint->setWordWrap(true);
   hint->setContentsMargins(20, 0, 0, 0);
   layout->addWidget(hint);
@@ -122,8 +124,7 @@ QWidget* TfrmInternetOptions::BuildSecurityPage() {
   layout->addWidget(new QLabel(QStringLiteral("Zone :"), page), 0, 0);
   cbxZone = new QComboBox(page);
   cbxZone->setObjectName(QStringLiteral("cbxZone"));
-  for (int zone : EditedZones)
-    cbxZone->addItem(ZoneDisplayName(zone), zone);
+  for (int zone : EditedZones) cbxZone->addItem(ZoneDisplayName(zone), zone);
   layout->addWidget(cbxZone, 0, 1, 1, 2);
 
   layout->addWidget(new QLabel(QStringLiteral("Ajouter ce site à la zone :"), page), 1, 0, 1, 3);
@@ -173,14 +174,15 @@ void TfrmInternetOptions::UpdateProxyControls() {
   chkProxyBypassLocal->setEnabled(enabled);
 }
 
-int TfrmInternetOptions::SelectedZone() const { return cbxZone->currentData().toInt(); }
+int TfrmInternetOptions::SelectedZone() const {
+  return cbxZone->currentData().toInt();
+}
 
 void TfrmInternetOptions::ShowSitesOfZone() {
   lstSites->clear();
   QStringList texts;
   for (const TZoneSite& site : FSites)
-    if (site.Zone == SelectedZone())
-      texts << site.Text();
+    if (site.Zone == SelectedZone()) texts << site.Text();
   texts.sort();
   lstSites->addItems(texts);
 }
@@ -205,10 +207,8 @@ void TfrmInternetOptions::ApplySettings() {
   proxy.Server = edtProxyServer->text().trimmed();
   QStringList exceptions;
   for (const QString& entry : edtProxyOverride->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (!entry.trimmed().isEmpty())
-      exceptions << entry.trimmed();
-  if (chkProxyBypassLocal->isChecked())
-    exceptions << QLatin1String(ProxyBypassLocal);
+    if (!entry.trimmed().isEmpty()) exceptions << entry.trimmed();
+  if (chkProxyBypassLocal->isChecked()) exceptions << QLatin1String(ProxyBypassLocal);
   proxy.Override = exceptions.join(QLatin1Char(';'));
   SaveProxySettings(proxy);
 
@@ -219,8 +219,9 @@ void TfrmInternetOptions::ApplySettings() {
 bool TfrmInternetOptions::bbtAddSiteClick() {
   const std::optional<TZoneSite> site = ParseZoneSite(edtSite->text(), SelectedZone());
   if (!site) {
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("« %1 » n'est pas une adresse de site valide.").arg(edtSite->text()));
+    QMessageBox::warning(
+        this, windowTitle(),
+        QStringLiteral("« %1 » n'est pas une adresse de site valide.").arg(edtSite->text()));
     return false;
   }
   std::erase_if(FSites, [&](const TZoneSite& s) { return s.SameEntry(*site); });
@@ -232,18 +233,17 @@ bool TfrmInternetOptions::bbtAddSiteClick() {
 
 void TfrmInternetOptions::bbtRemoveSiteClick() {
   const QListWidgetItem* item = lstSites->currentItem();
-  if (!item)
-    return;
+  if (!item) return;
   const QString text = item->text();
-  std::erase_if(FSites, [&](const TZoneSite& s) { return s.Zone == SelectedZone() && s.Text() == text; });
+  std::erase_if(FSites,
+                [&](const TZoneSite& s) { return s.Zone == SelectedZone() && s.Text() == text; });
   ShowSitesOfZone();
 }
 
 void ShowInternetOptions() {
   TfrmInternetOptions form(DialogOwner());
   form.LoadSettings();
-  if (form.exec() == QDialog::Accepted)
-    form.ApplySettings();
+  if (form.exec() == QDialog::Accepted) form.ApplySettings();
 }
 
 }  // namespace vyn

@@ -15,7 +15,9 @@ const char* const ProxyEnableName = "ProxyEnable";
 const char* const ProxyServerName = "ProxyServer";
 const char* const ProxyOverrideName = "ProxyOverride";
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
+std::string ToStd(const QString& text) {
+  return text.toStdString();
+}
 
 bool IsIPv4Address(const QString& host) {
   static const QRegularExpression dotted(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
@@ -24,16 +26,14 @@ bool IsIPv4Address(const QString& host) {
 
 std::string SiteKeyPath(const TZoneSite& site) {
   std::string path = std::string(ZoneDomainsKey) + "\\" + ToStd(site.Domain());
-  if (!site.SubDomain().isEmpty())
-    path += "\\" + ToStd(site.SubDomain());
+  if (!site.SubDomain().isEmpty()) path += "\\" + ToStd(site.SubDomain());
   return path;
 }
 
 // Adds the REG_DWORD values of one key whose zone is wanted; the key stands for `host`.
 void ReadSitesOfKey(TRegistry& registry, const std::string& path, const QString& host,
                     const std::vector<int>& zones, std::vector<TZoneSite>& sites) {
-  if (!registry.OpenKeyReadOnly(path))
-    return;
+  if (!registry.OpenKeyReadOnly(path)) return;
   for (const std::string& name : registry.GetValueNames()) {
     if (name.empty() || registry.GetDataType(name) != REG_DWORD || registry.GetDataSize(name) != 4)
       continue;
@@ -45,8 +45,7 @@ void ReadSitesOfKey(TRegistry& registry, const std::string& path, const QString&
 }
 
 bool KeyIsEmpty(TRegistry& registry, const std::string& path) {
-  if (!registry.OpenKeyReadOnly(path))
-    return false;
+  if (!registry.OpenKeyReadOnly(path)) return false;
   const bool empty = registry.GetValueNames().empty() && registry.GetKeyNames().empty();
   registry.CloseKey();
   return empty;
@@ -54,15 +53,12 @@ bool KeyIsEmpty(TRegistry& registry, const std::string& path) {
 
 void RemoveSite(TRegistry& registry, const TZoneSite& site) {
   const std::string path = SiteKeyPath(site);
-  if (!registry.OpenKey(path, false))
-    return;
+  if (!registry.OpenKey(path, false)) return;
   registry.DeleteValue(ToStd(site.Scheme));
   registry.CloseKey();
-  if (KeyIsEmpty(registry, path))
-    registry.DeleteKey(path);
+  if (KeyIsEmpty(registry, path)) registry.DeleteKey(path);
   const std::string domainPath = std::string(ZoneDomainsKey) + "\\" + ToStd(site.Domain());
-  if (domainPath != path && KeyIsEmpty(registry, domainPath))
-    registry.DeleteKey(domainPath);
+  if (domainPath != path && KeyIsEmpty(registry, domainPath)) registry.DeleteKey(domainPath);
 }
 
 }  // namespace
@@ -70,8 +66,7 @@ void RemoveSite(TRegistry& registry, const TZoneSite& site) {
 TProxySettings LoadProxySettings() {
   TProxySettings settings;
   TRegistry registry(THiveRoot::HKEY_CURRENT_USER);
-  if (!registry.OpenKeyReadOnly(InternetSettingsKey))
-    return settings;
+  if (!registry.OpenKeyReadOnly(InternetSettingsKey)) return settings;
   if (registry.ValueExists(ProxyEnableName))
     settings.Enabled = registry.ReadInteger(ProxyEnableName) != 0;
   if (registry.ValueExists(ProxyServerName))
@@ -84,8 +79,7 @@ TProxySettings LoadProxySettings() {
 
 void SaveProxySettings(const TProxySettings& settings) {
   TRegistry registry(THiveRoot::HKEY_CURRENT_USER);
-  if (!registry.OpenKey(InternetSettingsKey, true))
-    return;
+  if (!registry.OpenKey(InternetSettingsKey, true)) return;
   registry.WriteInteger(ProxyEnableName, settings.Enabled ? 1 : 0);
   registry.WriteString(ProxyServerName, ToStd(settings.Server));
   registry.WriteString(ProxyOverrideName, ToStd(settings.Override));
@@ -97,8 +91,7 @@ QString TZoneSite::Text() const {
 }
 
 QString TZoneSite::Domain() const {
-  if (IsIPv4Address(Host))
-    return Host;
+  if (IsIPv4Address(Host)) return Host;
   const QStringList labels = Host.split(QLatin1Char('.'));
   return labels.size() <= 2 ? Host : labels.mid(labels.size() - 2).join(QLatin1Char('.'));
 }
@@ -113,36 +106,33 @@ bool TZoneSite::SameEntry(const TZoneSite& other) const {
 }
 
 std::optional<TZoneSite> ParseZoneSite(const QString& text, int zone) {
-  static const QRegularExpression site(QStringLiteral(
-      "^(?:([a-z][a-z0-9+.-]*)://)?((?:\\*\\.)*(?:[a-z0-9_-]+\\.)*[a-z0-9_-]+)/?$"));
+  static const QRegularExpression site(
+      QStringLiteral("^(?:([a-z][a-z0-9+.-]*)://)?((?:\\*\\.)*(?:[a-z0-9_-]+\\.)*[a-z0-9_-]+)/?$"));
   const QRegularExpressionMatch match = site.match(text.trimmed().toLower());
-  if (!match.hasMatch())
-    return std::nullopt;
-  TZoneSite result{match.captured(1).isEmpty() ? QStringLiteral("*") : match.captured(1), match.captured(2), zone};
+  if (!match.hasMatch()) return std::nullopt;
+  TZoneSite result{match.captured(1).isEmpty() ? QStringLiteral("*") : match.captured(1),
+                   match.captured(2), zone};
   // A wildcard may only stand for the hosts under a domain, never for the domain itself.
-  if (result.Domain().contains(QLatin1Char('*')))
-    return std::nullopt;
+  if (result.Domain().contains(QLatin1Char('*'))) return std::nullopt;
   return result;
 }
 
 std::vector<TZoneSite> LoadZoneSites(const std::vector<int>& zones) {
   std::vector<TZoneSite> sites;
   TRegistry registry(THiveRoot::HKEY_CURRENT_USER);
-  if (!registry.OpenKeyReadOnly(ZoneDomainsKey))
-    return sites;
+  if (!registry.OpenKeyReadOnly(ZoneDomainsKey)) return sites;
   const std::vector<std::string> domains = registry.GetKeyNames();
   registry.CloseKey();
   for (const std::string& domain : domains) {
     const std::string domainPath = std::string(ZoneDomainsKey) + "\\" + domain;
     const QString domainHost = QString::fromStdString(domain);
     ReadSitesOfKey(registry, domainPath, domainHost, zones, sites);
-    if (!registry.OpenKeyReadOnly(domainPath))
-      continue;
+    if (!registry.OpenKeyReadOnly(domainPath)) continue;
     const std::vector<std::string> subs = registry.GetKeyNames();
     registry.CloseKey();
     for (const std::string& sub : subs)
-      ReadSitesOfKey(registry, domainPath + "\\" + sub, QString::fromStdString(sub) + QLatin1Char('.') + domainHost,
-                     zones, sites);
+      ReadSitesOfKey(registry, domainPath + "\\" + sub,
+                     QString::fromStdString(sub) + QLatin1Char('.') + domainHost, zones, sites);
   }
   return sites;
 }
@@ -150,16 +140,15 @@ std::vector<TZoneSite> LoadZoneSites(const std::vector<int>& zones) {
 void SaveZoneSites(const std::vector<TZoneSite>& before, const std::vector<TZoneSite>& after) {
   TRegistry registry(THiveRoot::HKEY_CURRENT_USER);
   for (const TZoneSite& old : before) {
-    const bool kept = std::any_of(after.begin(), after.end(), [&](const TZoneSite& s) { return s.SameEntry(old); });
-    if (!kept)
-      RemoveSite(registry, old);
+    const bool kept = std::any_of(after.begin(), after.end(),
+                                  [&](const TZoneSite& s) { return s.SameEntry(old); });
+    if (!kept) RemoveSite(registry, old);
   }
   for (const TZoneSite& site : after) {
     const bool unchanged = std::any_of(before.begin(), before.end(), [&](const TZoneSite& s) {
       return s.SameEntry(site) && s.Zone == site.Zone;
     });
-    if (unchanged || !registry.OpenKey(SiteKeyPath(site), true))
-      continue;
+    if (unchanged || !registry.OpenKey(SiteKeyPath(site), true)) continue;
     registry.WriteInteger(ToStd(site.Scheme), site.Zone);
     registry.CloseKey();
   }
@@ -173,16 +162,21 @@ QString ZoneDisplayName(int zone) {
                              ? QString::fromStdString(registry.ReadString("DisplayName"))
                              : QString();
     registry.CloseKey();
-    if (!name.isEmpty())
-      return name;
+    if (!name.isEmpty()) return name;
   }
   switch (zone) {
-    case 0: return QStringLiteral("Poste de travail");
-    case zoneLocalIntranet: return QStringLiteral("Intranet local");
-    case zoneTrusted: return QStringLiteral("Sites de confiance");
-    case 3: return QStringLiteral("Internet");
-    case zoneRestricted: return QStringLiteral("Sites sensibles");
-    default: return QString::number(zone);
+    case 0:
+      return QStringLiteral("Poste de travail");
+    case zoneLocalIntranet:
+      return QStringLiteral("Intranet local");
+    case zoneTrusted:
+      return QStringLiteral("Sites de confiance");
+    case 3:
+      return QStringLiteral("Internet");
+    case zoneRestricted:
+      return QStringLiteral("Sites sensibles");
+    default:
+      return QString::number(zone);
   }
 }
 

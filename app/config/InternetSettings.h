@@ -43,9 +43,9 @@ struct TZoneSite {
   QString Host;    // lower case; leading labels may be "*"
   int Zone = 0;
 
-  QString Text() const;        // "www.example.com" for any scheme, else "https://www.example.com"
-  QString Domain() const;      // subkey of ZoneMap\Domains
-  QString SubDomain() const;   // subkey of that, or "" when the site is the domain itself
+  QString Text() const;       // "www.example.com" for any scheme, else "https://www.example.com"
+  QString Domain() const;     // subkey of ZoneMap\Domains
+  QString SubDomain() const;  // subkey of that, or "" when the site is the domain itself
   bool SameEntry(const TZoneSite& other) const;  // same key and value name
 };
 

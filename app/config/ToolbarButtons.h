@@ -22,8 +22,8 @@ struct TToolbarButton {
 inline constexpr std::array<TToolbarButton, 14> ToolbarButtons = {{
     {&tyConfig::PageAccueil, "PageAccueil", "Page d'accueil", "bbtGoHome", glHome, "Home",
      "pnlGoHome"},
-    {&tyConfig::PagePrecedente, "PagePrecedente", "Page précédente", "bbtGoBack", glBack,
-     "Go Back", "pnlGoBack"},
+    {&tyConfig::PagePrecedente, "PagePrecedente", "Page précédente", "bbtGoBack", glBack, "Go Back",
+     "pnlGoBack"},
     {&tyConfig::PageSuivante, "PageSuivante", "Page suivante", "bbtGoForward", glForward,
      "Go Forward", "pnlGoForward"},
     {&tyConfig::Arreter, "Arreter", "Arrêter", "bbtStop", glStop, "Stop", "pnlStop"},

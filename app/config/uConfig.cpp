@@ -58,7 +58,8 @@ TfrmConfiguration::TfrmConfiguration(QWidget* parent) : QDialog(parent) {
   // Fourteen entries fit in three columns; a scroll bar would eat a row and push out a column.
   chklbxVisibleButtons->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chklbxVisibleButtons->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int columnWidth = (chklbxVisibleButtons->width() - 2 * chklbxVisibleButtons->frameWidth()) / ListColumns;
+  const int columnWidth =
+      (chklbxVisibleButtons->width() - 2 * chklbxVisibleButtons->frameWidth()) / ListColumns;
   chklbxVisibleButtons->setGridSize(QSize(columnWidth, ListItemHeight));
   for (const TToolbarButton& button : ToolbarButtons) {
     auto* item = new QListWidgetItem(QString::fromUtf8(button.Caption), chklbxVisibleButtons);
@@ -100,14 +101,15 @@ bool EditConfiguration(tyConfig& Config) {
   TfrmConfiguration form(DialogOwner());
   form.lbledtHomePage->setText(Config.HomePage);
   for (size_t i = 0; i < ToolbarButtons.size(); ++i)
-    form.chklbxVisibleButtons->item(int(i))->setCheckState(Config.*ToolbarButtons[i].Flag ? Qt::Checked : Qt::Unchecked);
+    form.chklbxVisibleButtons->item(int(i))->setCheckState(
+        Config.*ToolbarButtons[i].Flag ? Qt::Checked : Qt::Unchecked);
 
-  if (form.exec() != QDialog::Accepted)
-    return false;
+  if (form.exec() != QDialog::Accepted) return false;
 
   Config.HomePage = form.lbledtHomePage->text();
   for (size_t i = 0; i < ToolbarButtons.size(); ++i)
-    Config.*ToolbarButtons[i].Flag = form.chklbxVisibleButtons->item(int(i))->checkState() == Qt::Checked;
+    Config.*ToolbarButtons[i].Flag =
+        form.chklbxVisibleButtons->item(int(i))->checkState() == Qt::Checked;
   return true;
 }
 

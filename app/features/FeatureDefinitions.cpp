@@ -100,6 +100,8 @@ const TFeatureDefinition Definitions[] = {
 
 }  // namespace
 
-std::span<const TFeatureDefinition> FeatureDefinitions() { return Definitions; }
+std::span<const TFeatureDefinition> FeatureDefinitions() {
+  return Definitions;
+}
 
 }  // namespace vyn

@@ -20,7 +20,8 @@ enum TFeatureKind {
 inline constexpr std::array<const char*, 10> FeatureTabCaptions = {
     "Purpose", "A", "B .. C", "D .. H", "I .. L", "M .. R", "S .. T", "U .. Y", "Z", "Obsolete"};
 inline constexpr std::array<const char*, 10> FeatureTabNames = {
-    "tshPurpose", "tshA", "tshBC", "tshDH", "tshIL", "tshMR", "tshST", "tshUY", "tshZ", "tshObsolete"};
+    "tshPurpose", "tshA",  "tshBC", "tshDH", "tshIL",
+    "tshMR",      "tshST", "tshUY", "tshZ",  "tshObsolete"};
 
 struct TFeatureDefinition {
   int Tab;              // index into FeatureTabCaptions

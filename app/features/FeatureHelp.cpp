@@ -7,8 +7,7 @@ namespace vyn {
 int FeatureHelpPage(int tabIndex) {
   static constexpr std::array<int, 10> pages = {330720, 330729, 330730, 330731, 330732,
                                                 330734, 330735, 330736, 330737, 330738};
-  if (tabIndex < 0 || tabIndex >= int(pages.size()))
-    return pages[0];
+  if (tabIndex < 0 || tabIndex >= int(pages.size())) return pages[0];
   return pages[size_t(tabIndex)];
 }
 

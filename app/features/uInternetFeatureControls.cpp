@@ -50,8 +50,7 @@ QString DefaultText(const TFeatureDefinition& definition) {
 }
 
 QString EditorText(const TfrmInternetFeatureControls::TFeatureEditor& editor) {
-  if (auto* list = qobject_cast<QComboBox*>(editor.Control))
-    return list->currentText();
+  if (auto* list = qobject_cast<QComboBox*>(editor.Control)) return list->currentText();
   return static_cast<QLineEdit*>(editor.Control)->text();
 }
 
@@ -100,7 +99,8 @@ TfrmInternetFeatureControls::TfrmInternetFeatureControls(QWidget* parent) : QDia
 
   PageControl->addTab(BuildPurposePage(), QString::fromLatin1(FeatureTabCaptions[0]));
   for (int tab = 1; tab < int(FeatureTabCaptions.size()); ++tab)
-    PageControl->addTab(BuildFeaturePage(tab), QString::fromLatin1(FeatureTabCaptions[size_t(tab)]));
+    PageControl->addTab(BuildFeaturePage(tab),
+                        QString::fromLatin1(FeatureTabCaptions[size_t(tab)]));
   LinkBoxesSharingAKey();
 
   Panel1 = new QWidget(this);
@@ -157,22 +157,21 @@ QWidget* TfrmInternetFeatureControls::BuildFeaturePage(int tab) {
   page->setObjectName(QLatin1String(FeatureTabNames[size_t(tab)]));
   std::vector<const TFeatureDefinition*> onTab;
   for (const TFeatureDefinition& definition : FeatureDefinitions())
-    if (definition.Tab == tab)
-      onTab.push_back(&definition);
+    if (definition.Tab == tab) onTab.push_back(&definition);
 
   // Long tabs use two columns, filled top to bottom, then left to right. Numbers and lists that
   // end a tab take whole rows below the columns: with their edit beside the caption they are too
   // wide for half a page.
   int count = int(onTab.size());
-  while (count > 0 && onTab[size_t(count - 1)]->Kind != fkThreeState)
-    --count;
+  while (count > 0 && onTab[size_t(count - 1)]->Kind != fkThreeState) --count;
   const int rows = count > MaxRowsInOneColumn ? (count + 1) / 2 : count;
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(12, 8, 12, 8);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(2);
   for (int i = 0; i < count; ++i)
-    grid->addWidget(BuildEditor(*onTab[size_t(i)], page), i % rows, i / rows, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(BuildEditor(*onTab[size_t(i)], page), i % rows, i / rows,
+                    Qt::AlignLeft | Qt::AlignVCenter);
   int row = rows;
   for (size_t i = size_t(count); i < onTab.size(); ++i)
     grid->addWidget(BuildEditor(*onTab[i], page), row++, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
@@ -181,7 +180,8 @@ QWidget* TfrmInternetFeatureControls::BuildFeaturePage(int tab) {
   return page;
 }
 
-QWidget* TfrmInternetFeatureControls::BuildEditor(const TFeatureDefinition& definition, QWidget* page) {
+QWidget* TfrmInternetFeatureControls::BuildEditor(const TFeatureDefinition& definition,
+                                                  QWidget* page) {
   const QString key = QString::fromLatin1(definition.Key);
   const QString caption = QString::fromLatin1(definition.Caption);
   if (definition.Kind == fkThreeState) {
@@ -202,8 +202,7 @@ QWidget* TfrmInternetFeatureControls::BuildEditor(const TFeatureDefinition& defi
   if (definition.Kind == fkList) {
     auto* list = new QComboBox(row);
     list->setObjectName(QStringLiteral("cbx") + key);
-    for (const char* item : BrowserEmulationItems)
-      list->addItem(QString::fromLatin1(item));
+    for (const char* item : BrowserEmulationItems) list->addItem(QString::fromLatin1(item));
     list->setFixedWidth(70);
     rowLayout->addWidget(list);
     control = list;
@@ -214,7 +213,8 @@ QWidget* TfrmInternetFeatureControls::BuildEditor(const TFeatureDefinition& defi
     edit->setFixedWidth(definition.DigitsOnly ? 40 : 56);
     rowLayout->addWidget(edit);
     if (definition.DigitsOnly) {
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      edit->setValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
       auto* upDown = new TUpDown(edit, definition.UpDownMin, definition.UpDownMax, row);
       upDown->setObjectName(QStringLiteral("ud") + key);
       rowLayout->addWidget(upDown);
@@ -234,14 +234,14 @@ void TfrmInternetFeatureControls::LinkBoxesSharingAKey() {
   std::map<std::string, QCheckBox*> firstBox;
   for (const TFeatureEditor& editor : FEditors) {
     auto* box = qobject_cast<QCheckBox*>(editor.Control);
-    if (!box)
-      continue;
+    if (!box) continue;
     auto [it, inserted] = firstBox.emplace(editor.Definition->Key, box);
-    if (inserted)
-      continue;
+    if (inserted) continue;
     QCheckBox* other = it->second;
-    connect(box, &QCheckBox::stateChanged, other, [other](int state) { other->setCheckState(Qt::CheckState(state)); });
-    connect(other, &QCheckBox::stateChanged, box, [box](int state) { box->setCheckState(Qt::CheckState(state)); });
+    connect(box, &QCheckBox::stateChanged, other,
+            [other](int state) { other->setCheckState(Qt::CheckState(state)); });
+    connect(other, &QCheckBox::stateChanged, box,
+            [box](int state) { box->setCheckState(Qt::CheckState(state)); });
   }
 }
 
@@ -266,7 +266,8 @@ void TfrmInternetFeatureControls::LoadFeatures() {
     if (auto* box = qobject_cast<QCheckBox*>(editor.Control))
       box->setCheckState(!stored ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
     else if (definition.Kind == fkList)
-      SetEditorText(editor, stored ? QString::number(value) : QString::fromLatin1(BrowserEmulationItems[0]));
+      SetEditorText(
+          editor, stored ? QString::number(value) : QString::fromLatin1(BrowserEmulationItems[0]));
     else
       SetEditorText(editor, stored ? QString::number(value) : DefaultText(definition));
   }
@@ -287,8 +288,7 @@ void TfrmInternetFeatureControls::ApplyFeatures() {
   for (const TFeatureEditor& editor : FEditors) {
     const std::string path = FeatureKeyPath(*editor.Definition);
     if (auto* box = qobject_cast<QCheckBox*>(editor.Control)) {
-      if (!box->isEnabled())
-        continue;
+      if (!box->isEnabled()) continue;
       if (box->checkState() == Qt::PartiallyChecked) {
         if (registry.OpenKey(path, false)) {
           registry.DeleteValue(valueName);
@@ -335,8 +335,7 @@ void ShowInternetFeatureControls() {
   form.LoadFeatures();
   form.CompleteDefaults();
   form.PageControl->setCurrentIndex(0);
-  if (form.exec() == QDialog::Accepted)
-    form.ApplyFeatures();
+  if (form.exec() == QDialog::Accepted) form.ApplyFeatures();
 }
 
 }  // namespace vyn

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   }
   const qint64 rowBytes = qint64(pixels.width()) * 4;
   for (int y = 0; y < pixels.height(); ++y) {
-    if (output.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) != rowBytes) {
+    if (output.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) !=
+        rowBytes) {
       std::fprintf(stderr, "vyn-icon-pixels: cannot write %s\n", argv[2]);
       return 1;
     }

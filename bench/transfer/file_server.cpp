@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   server.set_keep_alive_max_count(100000);
   server.set_tcp_nodelay(true);  // small answers would otherwise wait for delayed acknowledgements
   server.Get(R"(/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
-    auto file = std::make_shared<std::ifstream>(folder + "/" + req.matches[1].str(), std::ios::binary);
+    auto file =
+        std::make_shared<std::ifstream>(folder + "/" + req.matches[1].str(), std::ios::binary);
     if (!*file) {
       res.status = 404;
       return;

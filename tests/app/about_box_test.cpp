@@ -68,12 +68,16 @@ class TScopedVariable {
 public:
   TScopedVariable(const char* name, const QByteArray& value)
       : FName(name), FHad(qEnvironmentVariableIsSet(name)), FPrevious(qgetenv(name)) {
-    if (value.isNull()) qunsetenv(name);
-    else qputenv(name, value);
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
   }
   ~TScopedVariable() {
-    if (FHad) qputenv(FName, FPrevious);
-    else qunsetenv(FName);
+    if (FHad)
+      qputenv(FName, FPrevious);
+    else
+      qunsetenv(FName);
   }
 
 private:
@@ -204,8 +208,10 @@ private slots:
   void VersionAndLibraryLines_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("library");
-    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QStringLiteral("Compiler & RTL: 25,00  ");
-    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("Compiler & RTL: 25.00  ");
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                            << QStringLiteral("Compiler & RTL: 25,00  ");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << QStringLiteral("Compiler & RTL: 25.00  ");
   }
   void VersionAndLibraryLines() {
     QFETCH(QLocale, locale);
@@ -214,7 +220,8 @@ private slots:
     QLocale::setDefault(locale);
     InAboutBox(QString(), [&](TfrmAbout* form) {
       QCOMPARE(form->lblVersion->text(), QStringLiteral("3.14.15.92"));
-      QCOMPARE(form->lblVersion->text(), QString::fromStdString(FormatFileVersion(*ReadFixedFileInfo(ExePath()))));
+      QCOMPARE(form->lblVersion->text(),
+               QString::fromStdString(FormatFileVersion(*ReadFixedFileInfo(ExePath()))));
       QCOMPARE(form->lblCompilerVersion->text(), library);
       QVERIFY(ShowsAmpersand(form->lblCompilerVersion));
     });
@@ -237,8 +244,9 @@ private slots:
       QFAIL("no error raised");
     } catch (const EOSError& error) {
       QCOMPARE(error.ErrorCode(), code);
-      QCOMPARE(QString::fromUtf8(error.what()),
-               QStringLiteral("Erreur système.  Code : %1.\n%2").arg(code).arg(QString::fromUtf8(std::strerror(code))));
+      QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Erreur système.  Code : %1.\n%2")
+                                                    .arg(code)
+                                                    .arg(QString::fromUtf8(std::strerror(code))));
     }
   }
 
@@ -257,7 +265,8 @@ private slots:
       const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
       QCOMPARE(form->lblOSName->text(), QString::fromStdString(OSProductName()));
       QVERIFY(!form->lblOSName->text().isEmpty());
-      QCOMPARE(form->lblScreenResolution->text(), QStringLiteral("%1 x %2").arg(pixels.width()).arg(pixels.height()));
+      QCOMPARE(form->lblScreenResolution->text(),
+               QStringLiteral("%1 x %2").arg(pixels.width()).arg(pixels.height()));
       QCOMPARE(form->lblTerminal->text(),
                QString::fromStdString(ComputerName() + "  (" + FirstIPv4Address() + ")"));
       QCOMPARE(form->lblUser->text(), QString::fromStdString(UserName()));
@@ -270,8 +279,10 @@ private slots:
     QTest::addColumn<QString>("computer");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("with address") << QStringLiteral("poste7") << QStringLiteral("192.168.1.20") << QStringLiteral("poste7  (192.168.1.20)");
-    QTest::newRow("no address") << QStringLiteral("poste7") << QString() << QStringLiteral("poste7  ()");
+    QTest::newRow("with address") << QStringLiteral("poste7") << QStringLiteral("192.168.1.20")
+                                  << QStringLiteral("poste7  (192.168.1.20)");
+    QTest::newRow("no address") << QStringLiteral("poste7") << QString()
+                                << QStringLiteral("poste7  ()");
     QTest::newRow("nothing known") << QString() << QString() << QStringLiteral("  ()");
   }
   void TerminalShowsTheAddressInBrackets() {
@@ -312,14 +323,16 @@ private slots:
 
     const TVudIvazozWizard& wizard = form.VudIvazozWizard;
     QCOMPARE(wizard.VudIvazoz, &form.VudIvazoz);
-    QCOMPARE(wizard.Language.data(), static_cast<TVudIvazozWizardLanguage*>(&form.VudIvazozWizardFrench));
+    QCOMPARE(wizard.Language.data(),
+             static_cast<TVudIvazozWizardLanguage*>(&form.VudIvazozWizardFrench));
     QCOMPARE(wizard.Caption, QString::fromUtf8("Mise à jour de l'application"));
     QCOMPARE(wizard.Font.pixelSize(), 12);
     QVERIFY(wizard.Font.bold());
     QCOMPARE(wizard.BillBoard().size(), QSize(164, 314));
 
     const TVudIvazozWizardFrench& french = form.VudIvazozWizardFrench;
-    QCOMPARE(french.FailedDownload, QString::fromUtf8("Erreur de téléchargement de la mise à jour"));
+    QCOMPARE(french.FailedDownload,
+             QString::fromUtf8("Erreur de téléchargement de la mise à jour"));
     QCOMPARE(french.WhatsNewPopup, QStringLiteral("Voir dans le bloc notes"));
     QCOMPARE(french.LicensePopup, QStringLiteral("Voir dans le bloc notes"));
     QCOMPARE(french.Welcome, TVudIvazozWizardFrench().Welcome);
@@ -340,22 +353,25 @@ private slots:
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.lblWebSite, Qt::LeftButton);
-    QTRY_COMPARE(QString::fromStdString(test::ReadFileText(record.toStdString())), QStringLiteral("http://www.vynsoft.example"));
+    QTRY_COMPARE(QString::fromStdString(test::ReadFileText(record.toStdString())),
+                 QStringLiteral("http://www.vynsoft.example"));
   }
 
   void NewsButtonShowsTheServersNews() {
     test::TTestHttpServer server(true);
-    const TScopedVariable authority("VYN_CA_FILE", QByteArray::fromStdString(server.CertificateFile()));
+    const TScopedVariable authority("VYN_CA_FILE",
+                                    QByteArray::fromStdString(server.CertificateFile()));
     server.Serve("/files/vynWebBrowser.INF", "[update]\r\ndescr=Version 2\\nCorrections\r\n");
     server.Start();
     std::optional<QString> news;
-    InAboutBox(QString::fromStdString(server.Url("/files/vynWebBrowser.INF")), [&](TfrmAbout* form) {
-      WhenModal<TfrmShowNews>([&](TfrmShowNews* viewer) {
-        news = viewer->memNews->toPlainText();
-        viewer->bbtClose->click();
-      });
-      form->bbtNews->click();
-    });
+    InAboutBox(QString::fromStdString(server.Url("/files/vynWebBrowser.INF")),
+               [&](TfrmAbout* form) {
+                 WhenModal<TfrmShowNews>([&](TfrmShowNews* viewer) {
+                   news = viewer->memNews->toPlainText();
+                   viewer->bbtClose->click();
+                 });
+                 form->bbtNews->click();
+               });
     QCOMPARE(news, std::optional<QString>(QStringLiteral("Version 2\nCorrections")));
   }
 
@@ -378,9 +394,12 @@ private slots:
   void MenuItemOpensTheAboutBoxOverTheUpdateFile_data() {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QString>("url");
-    QTest::newRow("the maker's file") << QByteArray() << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
-    QTest::newRow("empty variable") << QByteArray("") << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
-    QTest::newRow("a server of one's own") << QByteArray("http://127.0.0.1:8080/mine.INF") << QStringLiteral("http://127.0.0.1:8080/mine.INF");
+    QTest::newRow("the maker's file")
+        << QByteArray() << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
+    QTest::newRow("empty variable")
+        << QByteArray("") << QStringLiteral("https://www.vynsoft.example/files/vynWebBrowser.INF");
+    QTest::newRow("a server of one's own") << QByteArray("http://127.0.0.1:8080/mine.INF")
+                                           << QStringLiteral("http://127.0.0.1:8080/mine.INF");
   }
   void MenuItemOpensTheAboutBoxOverTheUpdateFile() {
     QFETCH(QByteArray, variable);

@@ -49,7 +49,8 @@ struct TSaveDialogSeen {
 
 // Answers the next save dialog with `path` (or cancels it when empty). With `confirmReplace`
 // the dialog's own question about an existing file is answered Yes.
-std::shared_ptr<TSaveDialogSeen> AnswerSaveDialog(const QString& path, bool confirmReplace = false) {
+std::shared_ptr<TSaveDialogSeen> AnswerSaveDialog(const QString& path,
+                                                  bool confirmReplace = false) {
   auto seen = std::make_shared<TSaveDialogSeen>();
   test::WhenModal<QFileDialog>([seen, path, confirmReplace](QFileDialog* dialog) {
     seen->Shown = true;
@@ -61,7 +62,8 @@ std::shared_ptr<TSaveDialogSeen> AnswerSaveDialog(const QString& path, bool conf
       return;
     }
     if (confirmReplace)
-      test::WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+      test::WhenModal<QMessageBox>(
+          [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
@@ -70,11 +72,14 @@ std::shared_ptr<TSaveDialogSeen> AnswerSaveDialog(const QString& path, bool conf
 
 // The newest row of the downloads window.
 QFrame* NewestDownload() {
-  const auto rows = TDownloadsWindow::Instance()->findChildren<QFrame*>(QStringLiteral("pnlDownload"));
+  const auto rows =
+      TDownloadsWindow::Instance()->findChildren<QFrame*>(QStringLiteral("pnlDownload"));
   return rows.isEmpty() ? nullptr : rows.last();
 }
 
-int DownloadCount() { return TDownloadsWindow::Instance()->findChildren<QFrame*>(QStringLiteral("pnlDownload")).size(); }
+int DownloadCount() {
+  return TDownloadsWindow::Instance()->findChildren<QFrame*>(QStringLiteral("pnlDownload")).size();
+}
 
 // Waits for download number `count` of the run to end; returns the sentence it ended with.
 QString WaitForDownloadEnd(int count) {
@@ -91,7 +96,8 @@ QString WaitForDownloadEnd(int count) {
 
 // Every entry of `folder`, hidden ones included.
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -107,7 +113,8 @@ void Write(const QString& path, const QByteArray& data) {
 
 // A PDF with a title and a line of text.
 std::string MakePdf() {
-  const QString path = QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("doc.pdf"));
+  const QString path =
+      QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("doc.pdf"));
   {
     QPdfWriter writer(path);
     writer.setTitle(QStringLiteral("Document de test"));
@@ -134,13 +141,15 @@ class TBrowserDownloadsTest : public QObject {
   }
 
   void ClickLink(test::TMainWindow& window, const char* id) {
-    test::RunJavaScript(window.Form->WebBrowser->View()->page(),
-                        QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
+    test::RunJavaScript(
+        window.Form->WebBrowser->View()->page(),
+        QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
   }
 
 private slots:
   void initTestCase() {
-    for (int i = 0; i < 256 * 1024; ++i) FReport.push_back(static_cast<char>('a' + (i * 7919) % 26));
+    for (int i = 0; i < 256 * 1024; ++i)
+      FReport.push_back(static_cast<char>('a' + (i * 7919) % 26));
     FHttp.Routes().Get("/rapport", [this](const httplib::Request&, httplib::Response& response) {
       response.set_header("Content-Disposition", "attachment; filename=\"rapport annuel.txt\"");
       response.set_content(FReport, "text/plain");
@@ -151,37 +160,42 @@ private slots:
     // A download that lasts until the test releases it.
     FHttp.Routes().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       response.set_header("Content-Disposition", "attachment; filename=\"lent.bin\"");
-      response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
-        const std::string block(16 * 1024, 'x');
-        sink.write(block.data(), block.size());
-        for (int i = 0; i < 3000 && !FReleaseSlow; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        sink.done();
-        return true;
-      });
+      response.set_chunked_content_provider(
+          "application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+            const std::string block(16 * 1024, 'x');
+            sink.write(block.data(), block.size());
+            for (int i = 0; i < 3000 && !FReleaseSlow; ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sink.done();
+            return true;
+          });
     });
     // A server that hangs up in the middle of the file.
     FHttp.Routes().Get("/coupe", [](const httplib::Request&, httplib::Response& response) {
       response.set_header("Content-Disposition", "attachment; filename=\"coupe.bin\"");
-      response.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-        if (offset > 0) return false;
-        const std::string block(64 * 1024, 'c');
-        sink.write(block.data(), block.size());
-        return true;
-      });
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [](size_t offset, httplib::DataSink& sink) {
+                                              if (offset > 0) return false;
+                                              const std::string block(64 * 1024, 'c');
+                                              sink.write(block.data(), block.size());
+                                              return true;
+                                            });
     });
     const std::string pdf = MakePdf();
     FHttp.Routes().Get("/doc.pdf", [pdf](const httplib::Request&, httplib::Response& response) {
       response.set_content(pdf, "application/pdf");
     });
-    FHttp.Routes().Get("/piece-jointe.pdf", [pdf](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Content-Disposition", "attachment");
-      response.set_content(pdf, "application/pdf");
-    });
-    test::ServeHtml(FHttp.Routes(), "/links",
-                    "<html><head><title>Liens</title></head><body><p>un</p>"
-                    "<a id='attachment' href='/rapport'>rapport</a>"
-                    "<a id='named' href='/data.bin' download='donn\xc3\xa9\x65s.csv'>csv</a>"
-                    "<a id='slow' href='/slow'>lent</a><a id='cut' href='/coupe'>coupe</a></body></html>");
+    FHttp.Routes().Get("/piece-jointe.pdf",
+                       [pdf](const httplib::Request&, httplib::Response& response) {
+                         response.set_header("Content-Disposition", "attachment");
+                         response.set_content(pdf, "application/pdf");
+                       });
+    test::ServeHtml(
+        FHttp.Routes(), "/links",
+        "<html><head><title>Liens</title></head><body><p>un</p>"
+        "<a id='attachment' href='/rapport'>rapport</a>"
+        "<a id='named' href='/data.bin' download='donn\xc3\xa9\x65s.csv'>csv</a>"
+        "<a id='slow' href='/slow'>lent</a><a id='cut' href='/coupe'>coupe</a></body></html>");
     // One big link to a new window, for a real click.
     test::ServeHtml(FHttp.Routes(), "/blank",
                     "<html><head><title>Nouvelle fenetre</title></head><body style='margin:0'>"
@@ -204,15 +218,24 @@ private slots:
   void safeDownloadName_data() {
     QTest::addColumn<QString>("suggested");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("plain") << "rapport.pdf" << "rapport.pdf";
-    QTest::newRow("folders") << "../../.ssh/authorized_keys" << "authorized_keys";
-    QTest::newRow("backslashes") << "..\\..\\Windows\\evil.exe" << "evil.exe";
-    QTest::newRow("hidden file") << ".bashrc" << "bashrc";
-    QTest::newRow("dots and blanks") << " ..rapport.txt.. " << "rapport.txt";
-    QTest::newRow("control characters") << QString::fromUtf8("a\x01\x1b[31mb\x7f.txt") << "a[31mb.txt";
-    QTest::newRow("text direction trick") << QString::fromUtf8("facture\u202Efdp.exe") << "facturefdp.exe";
-    QTest::newRow("nothing left") << "../.." << "téléchargement";
-    QTest::newRow("empty") << "" << "téléchargement";
+    QTest::newRow("plain") << "rapport.pdf"
+                           << "rapport.pdf";
+    QTest::newRow("folders") << "../../.ssh/authorized_keys"
+                             << "authorized_keys";
+    QTest::newRow("backslashes") << "..\\..\\Windows\\evil.exe"
+                                 << "evil.exe";
+    QTest::newRow("hidden file") << ".bashrc"
+                                 << "bashrc";
+    QTest::newRow("dots and blanks") << " ..rapport.txt.. "
+                                     << "rapport.txt";
+    QTest::newRow("control characters")
+        << QString::fromUtf8("a\x01\x1b[31mb\x7f.txt") << "a[31mb.txt";
+    QTest::newRow("text direction trick")
+        << QString::fromUtf8("facture\u202Efdp.exe") << "facturefdp.exe";
+    QTest::newRow("nothing left") << "../.."
+                                  << "téléchargement";
+    QTest::newRow("empty") << ""
+                           << "téléchargement";
   }
 
   void safeDownloadName() {
@@ -222,7 +245,8 @@ private slots:
   }
 
   void longNameKeepsItsExtension() {
-    const QString name = SafeDownloadName(QString(300, QChar(0xe9)) + QStringLiteral(".tar.gz"), QString());
+    const QString name =
+        SafeDownloadName(QString(300, QChar(0xe9)) + QStringLiteral(".tar.gz"), QString());
     QVERIFY(name.toUtf8().size() <= 255);
     QVERIFY(name.endsWith(QStringLiteral(".tar.gz")));
   }
@@ -233,7 +257,8 @@ private slots:
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
     const int before = DownloadCount();
-    const QString target = QDir(Folder(QStringLiteral("choisi"))).filePath(QStringLiteral("mon rapport.txt"));
+    const QString target =
+        QDir(Folder(QStringLiteral("choisi"))).filePath(QStringLiteral("mon rapport.txt"));
     auto seen = AnswerSaveDialog(target);
     ClickLink(window, "attachment");
     const QString status = WaitForDownloadEnd(before + 1);
@@ -241,13 +266,17 @@ private slots:
     QCOMPARE(seen->Caption, QStringLiteral("Enregistrer sous"));
     QCOMPARE(seen->Name, QStringLiteral("rapport annuel.txt"));
     QCOMPARE(seen->Folder, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    QCOMPARE(status, QStringLiteral("« mon rapport.txt » enregistré dans « %1 ».").arg(QFileInfo(target).absolutePath()));
+    QCOMPARE(status, QStringLiteral("« mon rapport.txt » enregistré dans « %1 ».")
+                         .arg(QFileInfo(target).absolutePath()));
     QCOMPARE(ReadAll(target), QByteArray::fromStdString(FReport));
     // Nothing else: no part file, no private folder left.
-    QCOMPARE(Entries(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("mon rapport.txt")});
-    QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOwner),
-             QFile::ReadOther);
-    QVERIFY(window.Form->Panel20->lblStatusText->text().startsWith(QStringLiteral("« mon rapport.txt » enregistré")));
+    QCOMPARE(Entries(QFileInfo(target).absolutePath()),
+             QStringList{QStringLiteral("mon rapport.txt")});
+    QCOMPARE(
+        QFileInfo(target).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOwner),
+        QFile::ReadOther);
+    QVERIFY(window.Form->Panel20->lblStatusText->text().startsWith(
+        QStringLiteral("« mon rapport.txt » enregistré")));
 
     // The next dialog opens in the folder chosen last, with the name the page gave the link.
     seen = AnswerSaveDialog(QString());
@@ -268,13 +297,16 @@ private slots:
     ClickLink(window, "slow");
     // Once bytes arrive, the private folder holds the part, and the final name is still free.
     QVERIFY(test::WaitFor([&] {
-      return DownloadCount() > before &&
-             NewestDownload()->findChild<QLabel*>(QStringLiteral("lblStatus"))->text().contains(QStringLiteral("reçus"));
+      return DownloadCount() > before && NewestDownload()
+                                             ->findChild<QLabel*>(QStringLiteral("lblStatus"))
+                                             ->text()
+                                             .contains(QStringLiteral("reçus"));
     }));
     QCOMPARE(Entries(folder).size(), 1);
     QVERIFY(Entries(folder).first().startsWith(QLatin1Char('.')));
     NewestDownload()->findChild<QPushButton*>(QStringLiteral("bbtCancel"))->click();
-    QCOMPARE(WaitForDownloadEnd(before + 1), QStringLiteral("Téléchargement de « lent.bin » annulé."));
+    QCOMPARE(WaitForDownloadEnd(before + 1),
+             QStringLiteral("Téléchargement de « lent.bin » annulé."));
     QTRY_COMPARE(Entries(folder), QStringList());
 
     // A cancelled save dialog starts nothing.
@@ -295,7 +327,8 @@ private slots:
     AnswerSaveDialog(QDir(folder).filePath(QStringLiteral("coupe.bin")));
     ClickLink(window, "cut");
     const QString status = WaitForDownloadEnd(before + 1);
-    QCOMPARE(status, QStringLiteral("Le téléchargement de « coupe.bin » a échoué : la connexion au serveur a été interrompue."));
+    QCOMPARE(status, QStringLiteral("Le téléchargement de « coupe.bin » a échoué : la connexion au "
+                                    "serveur a été interrompue."));
     QTRY_COMPARE(Entries(folder), QStringList());
   }
 
@@ -305,7 +338,8 @@ private slots:
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
     const QString folder = Folder(QStringLiteral("existants"));
-    const QString elsewhere = QDir(Folder(QStringLiteral("ailleurs"))).filePath(QStringLiteral("precieux.txt"));
+    const QString elsewhere =
+        QDir(Folder(QStringLiteral("ailleurs"))).filePath(QStringLiteral("precieux.txt"));
     Write(QDir(folder).filePath(QStringLiteral("ancien.txt")), "ancien");
     Write(elsewhere, "precieux");
     QVERIFY(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("lien.txt"))));
@@ -315,14 +349,16 @@ private slots:
     AnswerSaveDialog(QDir(folder).filePath(QStringLiteral("ancien.txt")), true);
     ClickLink(window, "attachment");
     WaitForDownloadEnd(++count);
-    QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("ancien.txt"))), QByteArray::fromStdString(FReport));
+    QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("ancien.txt"))),
+             QByteArray::fromStdString(FReport));
 
     // A link at the chosen name is replaced itself, never written through.
     AnswerSaveDialog(QDir(folder).filePath(QStringLiteral("lien.txt")), true);
     ClickLink(window, "attachment");
     WaitForDownloadEnd(++count);
     QVERIFY(!QFileInfo(QDir(folder).filePath(QStringLiteral("lien.txt"))).isSymLink());
-    QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("lien.txt"))), QByteArray::fromStdString(FReport));
+    QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("lien.txt"))),
+             QByteArray::fromStdString(FReport));
     QCOMPARE(ReadAll(elsewhere), QByteArray("precieux"));
 
     // A file that takes the name while the download runs is the user's to replace; no keeps
@@ -342,15 +378,17 @@ private slots:
     QVERIFY2(question.contains(QStringLiteral("« tard.bin » existe déjà")), qPrintable(question));
     QCOMPARE(ReadAll(late), QByteArray("arrive entre-temps"));
     QVERIFY(ReadAll(QDir(folder).filePath(QStringLiteral("tard (1).bin"))).startsWith("xxxx"));
-    QCOMPARE(Entries(folder), (QStringList{QStringLiteral("ancien.txt"), QStringLiteral("lien.txt"),
-                                           QStringLiteral("tard (1).bin"), QStringLiteral("tard.bin")}));
+    QCOMPARE(Entries(folder),
+             (QStringList{QStringLiteral("ancien.txt"), QStringLiteral("lien.txt"),
+                          QStringLiteral("tard (1).bin"), QStringLiteral("tard.bin")}));
   }
 
   void popupThatCarriedOnlyADownloadCloses() {
     test::StoreHomePage(FHttp.Url("/blank"));
     test::TMainWindow window;
     QVERIFY(window.FocusedPage());
-    const QString target = QDir(Folder(QStringLiteral("fenetre"))).filePath(QStringLiteral("rapport.txt"));
+    const QString target =
+        QDir(Folder(QStringLiteral("fenetre"))).filePath(QStringLiteral("rapport.txt"));
     const int before = DownloadCount();
     auto seen = AnswerSaveDialog(target);
     QVERIFY(test::ClickPage(window.Form->WebBrowser));
@@ -359,8 +397,9 @@ private slots:
     QCOMPARE(ReadAll(target), QByteArray::fromStdString(FReport));
     QTRY_VERIFY([] {
       const QWidgetList windows = QApplication::topLevelWidgets();
-      return std::none_of(windows.cbegin(), windows.cend(),
-                          [](QWidget* widget) { return qobject_cast<TPopupWindow*>(widget) && widget->isVisible(); });
+      return std::none_of(windows.cbegin(), windows.cend(), [](QWidget* widget) {
+        return qobject_cast<TPopupWindow*>(widget) && widget->isVisible();
+      });
     }());
   }
 
@@ -369,7 +408,8 @@ private slots:
     test::TMainWindow window;
     QWidget* page = window.FocusedPage();
     QVERIFY(page);
-    const QString target = QDir(Folder(QStringLiteral("pages"))).filePath(QStringLiteral("liens.mhtml"));
+    const QString target =
+        QDir(Folder(QStringLiteral("pages"))).filePath(QStringLiteral("liens.mhtml"));
     const int before = DownloadCount();
     auto seen = AnswerSaveDialog(target);
     QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
@@ -390,7 +430,8 @@ private slots:
     QVERIFY(test::WaitFor([&] { return seen->Shown; }));
     QCOMPARE(seen->Name, QStringLiteral("piece-jointe.pdf"));
     QVERIFY(window.Navigate(FHttp.Url("/doc.pdf")));
-    QTRY_COMPARE_WITH_TIMEOUT(window.Form->WebBrowser->View()->title(), QStringLiteral("Document de test"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Form->WebBrowser->View()->title(),
+                              QStringLiteral("Document de test"), 20000);
     QCOMPARE(window.Form->WebBrowser->LocationURL(), FHttp.Url("/doc.pdf"));
     const QWidgetList windows = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(windows.cbegin(), windows.cend(),

@@ -42,16 +42,20 @@ class TBrowserPageTest : public QObject {
   std::mutex FLock;
   QString FAcceptLanguage;
 
-  QWebEnginePage* Page(test::TMainWindow& window) { return window.Form->WebBrowser->View()->page(); }
+  QWebEnginePage* Page(test::TMainWindow& window) {
+    return window.Form->WebBrowser->View()->page();
+  }
 
 private slots:
   void initTestCase() {
-    test::ServeHtml(FHttp.Routes(), "/first", "<html><head><title>Premiere page</title></head><body>un</body></html>");
-    FHttp.Routes().Get("/language", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(FLock);
-      FAcceptLanguage = QString::fromStdString(request.get_header_value("Accept-Language"));
-      response.set_content("<html><head><title>Langue</title></head></html>", "text/html");
-    });
+    test::ServeHtml(FHttp.Routes(), "/first",
+                    "<html><head><title>Premiere page</title></head><body>un</body></html>");
+    FHttp.Routes().Get(
+        "/language", [this](const httplib::Request& request, httplib::Response& response) {
+          std::lock_guard lock(FLock);
+          FAcceptLanguage = QString::fromStdString(request.get_header_value("Accept-Language"));
+          response.set_content("<html><head><title>Langue</title></head></html>", "text/html");
+        });
     FHttp.Start();
   }
 
@@ -64,18 +68,21 @@ private slots:
     QVERIFY(window.WaitForDocuments(1));
     QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
-    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Oui"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Oui"));
 
     // The menu a right click in the page opens.
     QWidget* page = window.Form->WebBrowser->View()->focusProxy();
     QTest::mouseClick(page, Qt::RightButton, {}, page->rect().center());
     QMenu* menu = nullptr;
-    QVERIFY(test::WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 10000));
+    QVERIFY(test::WaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 10000));
     QStringList entries;
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) entries << action->text();
     menu->close();
-    QVERIFY2(entries.contains(QStringLiteral("Précédent")) && entries.contains(QStringLiteral("Actualiser")) &&
+    QVERIFY2(entries.contains(QStringLiteral("Précédent")) &&
+                 entries.contains(QStringLiteral("Actualiser")) &&
                  entries.contains(QStringLiteral("Enregistrer la page")),
              qPrintable(entries.join(QStringLiteral(", "))));
   }
@@ -87,7 +94,8 @@ private slots:
     QVERIFY(window.WaitForDocuments(1));
     std::lock_guard lock(FLock);
     QVERIFY2(FAcceptLanguage.startsWith(QStringLiteral("fr-FR,fr")), qPrintable(FAcceptLanguage));
-    QVERIFY2(FAcceptLanguage.indexOf(QStringLiteral("en")) > FAcceptLanguage.indexOf(QStringLiteral("fr,")),
+    QVERIFY2(FAcceptLanguage.indexOf(QStringLiteral("en")) >
+                 FAcceptLanguage.indexOf(QStringLiteral("fr,")),
              qPrintable(FAcceptLanguage));
   }
 
@@ -97,10 +105,12 @@ private slots:
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
     QVERIFY(window.Navigate(QStringLiteral("http://127.0.0.1:1/")));  // nobody listens there
-    QCOMPARE(window.Form->WebBrowser->Document()->LocationProtocol(), QStringLiteral("chrome-error:"));
+    QCOMPARE(window.Form->WebBrowser->Document()->LocationProtocol(),
+             QStringLiteral("chrome-error:"));
     QTRY_VERIFY_WITH_TIMEOUT(
-        test::RunJavaScript(Page(window), QStringLiteral("document.body.innerText")).toString().contains(
-            QStringLiteral("Ce site est inaccessible")),
+        test::RunJavaScript(Page(window), QStringLiteral("document.body.innerText"))
+            .toString()
+            .contains(QStringLiteral("Ce site est inaccessible")),
         10000);
   }
 
@@ -120,7 +130,9 @@ private slots:
       format = box->textFormat();
       box->button(QMessageBox::Cancel)->click();
     });
-    QCOMPARE(test::RunJavaScript(Page(window), QStringLiteral("confirm('<b>Continuer ?</b>')")).toBool(), false);
+    QCOMPARE(
+        test::RunJavaScript(Page(window), QStringLiteral("confirm('<b>Continuer ?</b>')")).toBool(),
+        false);
     QCOMPARE(caption, QStringLiteral("Message de la page ") + site);
     QCOMPARE(text, QStringLiteral("<b>Continuer ?</b>"));
     QCOMPARE(format, Qt::PlainText);
@@ -130,8 +142,9 @@ private slots:
       dialog->setTextValue(QStringLiteral("Jean"));
       dialog->accept();
     });
-    QCOMPARE(test::RunJavaScript(Page(window), QStringLiteral("prompt('Votre nom ?', 'x')")).toString(),
-             QStringLiteral("Jean"));
+    QCOMPARE(
+        test::RunJavaScript(Page(window), QStringLiteral("prompt('Votre nom ?', 'x')")).toString(),
+        QStringLiteral("Jean"));
     QCOMPARE(caption, QStringLiteral("Message de la page ") + site);
   }
 
@@ -155,7 +168,8 @@ private slots:
     test::TMainWindow window;
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
-    const QString path = QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("page.pdf"));
+    const QString path =
+        QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("page.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -182,8 +196,9 @@ private slots:
     QCOMPARE(web->zoomFactor(), 0.9);
     QTest::keyClick(page, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(web->zoomFactor(), 1.0);
-    QWheelEvent wheel(QPointF(page->rect().center()), page->mapToGlobal(QPointF(page->rect().center())), QPoint(),
-                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(page->rect().center()),
+                      page->mapToGlobal(QPointF(page->rect().center())), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(page, &wheel);
     QCOMPARE(web->zoomFactor(), 1.1);
     QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
@@ -222,7 +237,8 @@ private slots:
     test::TMainWindow window;
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
-    QCOMPARE(window.Form->WebBrowser->LocationURL(), QStringLiteral("http://localhost:%1/first").arg(FHttp.Port()));
+    QCOMPARE(window.Form->WebBrowser->LocationURL(),
+             QStringLiteral("http://localhost:%1/first").arg(FHttp.Port()));
     QCOMPARE(window.Form->windowTitle(), QStringLiteral("Premiere page"));
   }
 };

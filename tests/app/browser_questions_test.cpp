@@ -34,37 +34,44 @@ namespace {
 void ServeMembersOnly(httplib::Server& server, const std::string& path, const std::string& realm,
                       std::atomic<int>& asked) {
   const std::string expected = "Basic " + QByteArray("jean:secret").toBase64().toStdString();
-  server.Get(path, [expected, realm, &asked](const httplib::Request& request, httplib::Response& response) {
+  server.Get(path, [expected, realm, &asked](const httplib::Request& request,
+                                             httplib::Response& response) {
     if (request.get_header_value("Authorization") == expected) {
-      response.set_content("<html><head><title>Bienvenue</title></head><body>membres</body></html>", "text/html");
+      response.set_content("<html><head><title>Bienvenue</title></head><body>membres</body></html>",
+                           "text/html");
       return;
     }
     ++asked;
     response.status = 401;
     response.set_header("WWW-Authenticate", "Basic realm=\"" + realm + "\"");
-    response.set_content("<html><head><title>Acces refuse</title></head><body>non</body></html>", "text/html");
+    response.set_content("<html><head><title>Acces refuse</title></head><body>non</body></html>",
+                         "text/html");
   });
 }
 
 // The certificate warning of `form`, once it shows.
 TCertificateErrorDialog* CertificateWarning(TfrmMain& form, int timeoutMs = 30000) {
   TCertificateErrorDialog* warning = nullptr;
-  test::WaitFor([&] {
-    for (auto* dialog : form.findChildren<TCertificateErrorDialog*>())
-      if (dialog->isVisible()) warning = dialog;
-    return warning != nullptr;
-  }, timeoutMs);
+  test::WaitFor(
+      [&] {
+        for (auto* dialog : form.findChildren<TCertificateErrorDialog*>())
+          if (dialog->isVisible()) warning = dialog;
+        return warning != nullptr;
+      },
+      timeoutMs);
   return warning;
 }
 
 // The permission question of `form`, once it shows (none within `timeoutMs`: nullptr).
 QMessageBox* PermissionQuestion(TfrmMain& form, int timeoutMs = 30000) {
   QMessageBox* question = nullptr;
-  test::WaitFor([&] {
-    for (auto* box : form.findChildren<QMessageBox*>(QStringLiteral("dlgPermission")))
-      if (box->isVisible()) question = box;
-    return question != nullptr;
-  }, timeoutMs);
+  test::WaitFor(
+      [&] {
+        for (auto* box : form.findChildren<QMessageBox*>(QStringLiteral("dlgPermission")))
+          if (box->isVisible()) question = box;
+        return question != nullptr;
+      },
+      timeoutMs);
   return question;
 }
 
@@ -79,17 +86,21 @@ class TBrowserQuestionsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    test::ServeHtml(FHttp.Routes(), "/first", "<html><head><title>Premiere page</title></head><body>un</body></html>");
+    test::ServeHtml(FHttp.Routes(), "/first",
+                    "<html><head><title>Premiere page</title></head><body>un</body></html>");
     ServeMembersOnly(FHttp.Routes(), "/membres", "Espace membres", FAsked);
     ServeMembersOnly(FHttp.Routes(), "/bureau", "Bureau", FAsked);
-    test::ServeHtml(FHttp.Routes(), "/demandes", "<html><head><title>Demandes</title></head><body>"
-                    "<script>function ask() { document.title = 'attente';"
-                    "  Notification.requestPermission().then(function (p) { document.title = p; }); }"
-                    "function locate() { document.title = 'attente';"
-                    "  navigator.geolocation.getCurrentPosition(function () { document.title = 'position'; },"
-                    "    function (e) { document.title = 'erreur ' + e.code; }); }</script></body></html>");
+    test::ServeHtml(
+        FHttp.Routes(), "/demandes",
+        "<html><head><title>Demandes</title></head><body>"
+        "<script>function ask() { document.title = 'attente';"
+        "  Notification.requestPermission().then(function (p) { document.title = p; }); }"
+        "function locate() { document.title = 'attente';"
+        "  navigator.geolocation.getCurrentPosition(function () { document.title = 'position'; },"
+        "    function (e) { document.title = 'erreur ' + e.code; }); }</script></body></html>");
     for (const char* path : {"/page", "/autre"})
-      test::ServeHtml(FHttps.Routes(), path, "<html><head><title>Site auto-signe</title></head><body>ici</body></html>");
+      test::ServeHtml(FHttps.Routes(), path,
+                      "<html><head><title>Site auto-signe</title></head><body>ici</body></html>");
     FHttp.Start();
     FHttps.Start();
   }
@@ -173,8 +184,10 @@ private slots:
     TCertificateErrorDialog* warning = CertificateWarning(form);
     QVERIFY(warning);
     const QString problem = warning->findChild<QLabel*>(QStringLiteral("lblProblem"))->text();
-    QVERIFY2(problem.contains(QStringLiteral("autorité de certification reconnue")), qPrintable(problem));
-    QCOMPARE(warning->findChild<QLabel*>(QStringLiteral("lblSubject"))->text(), QStringLiteral("127.0.0.1"));
+    QVERIFY2(problem.contains(QStringLiteral("autorité de certification reconnue")),
+             qPrintable(problem));
+    QCOMPARE(warning->findChild<QLabel*>(QStringLiteral("lblSubject"))->text(),
+             QStringLiteral("127.0.0.1"));
     // Going on is never what Enter does.
     QVERIFY(warning->bbtGoBack->isDefault());
     QVERIFY(!warning->bbtContinue->isDefault() && !warning->bbtContinue->autoDefault());
@@ -209,7 +222,8 @@ private slots:
     });
     poll.start(20);
     form.bbtPropertiesClick();
-    QCOMPARE(connection, QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur"));
+    QCOMPARE(connection,
+             QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur"));
   }
 
   void permissionAskedOncePerSiteAndAnsweredBothWays() {
@@ -219,13 +233,16 @@ private slots:
     form.show();
     QVERIFY(window.WaitForDocuments(1));
     QWebEnginePage* page = form.WebBrowser->View()->page();
-    auto title = [&] { return test::RunJavaScript(page, QStringLiteral("document.title")).toString(); };
+    auto title = [&] {
+      return test::RunJavaScript(page, QStringLiteral("document.title")).toString();
+    };
 
     test::RunJavaScript(page, QStringLiteral("ask()"));
     QMessageBox* question = PermissionQuestion(form);
     QVERIFY(question);
-    QCOMPARE(question->text(),
-             QStringLiteral("Le site « %1 » souhaite afficher des notifications.").arg(FHttp.Url("")));
+    QCOMPARE(
+        question->text(),
+        QStringLiteral("Le site « %1 » souhaite afficher des notifications.").arg(FHttp.Url("")));
     QCOMPARE(question->defaultButton()->text(), QStringLiteral("Bloquer"));
     question->findChild<QPushButton*>(QStringLiteral("bbtAllow"))->click();
     QTRY_COMPARE(title(), QStringLiteral("granted"));
@@ -237,7 +254,8 @@ private slots:
     test::RunJavaScript(page, QStringLiteral("locate()"));
     question = PermissionQuestion(form);
     QVERIFY(question);
-    QVERIFY2(question->text().endsWith(QStringLiteral("souhaite connaître votre position.")), qPrintable(question->text()));
+    QVERIFY2(question->text().endsWith(QStringLiteral("souhaite connaître votre position.")),
+             qPrintable(question->text()));
     question->findChild<QPushButton*>(QStringLiteral("bbtBlock"))->click();
     QTRY_COMPARE(title(), QStringLiteral("erreur 1"));  // PERMISSION_DENIED
 

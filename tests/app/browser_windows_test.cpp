@@ -24,15 +24,18 @@ namespace {
 
 // A page that is one big button: a click anywhere in it runs `onClick`, once.
 std::string ButtonPage(const std::string& title, const std::string& onClick) {
-  return "<html><head><title>" + title + "</title></head><body style='margin:0'>"
+  return "<html><head><title>" + title +
+         "</title></head><body style='margin:0'>"
          "<button id='b' style='position:fixed;left:0;top:0;width:100%;height:100%' "
-         "onclick=\"if (!window.clicked) { window.clicked = true; " + onClick + "; }\">ici</button></body></html>";
+         "onclick=\"if (!window.clicked) { window.clicked = true; " +
+         onClick + "; }\">ici</button></body></html>";
 }
 
 QList<TPopupWindow*> Popups() {
   QList<TPopupWindow*> popups;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* popup = qobject_cast<TPopupWindow*>(widget); popup && popup->isVisible()) popups << popup;
+    if (auto* popup = qobject_cast<TPopupWindow*>(widget); popup && popup->isVisible())
+      popups << popup;
   return popups;
 }
 
@@ -45,11 +48,15 @@ class TBrowserWindowsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    test::ServeHtml(FHttp.Routes(), "/popup", "<html><head><title>Fenetre</title></head><body>popup</body></html>");
-    test::ServeHtml(FHttp.Routes(), "/opener",
-                    ButtonPage("Ouvreur", "window.open('/popup', '', 'width=300,height=200,left=50,top=60')"));
-    test::ServeHtml(FHttp.Routes(), "/huge", ButtonPage("Ouvreur", "window.open('/popup', '', 'width=5000,height=5000')"));
-    test::ServeHtml(FHttp.Routes(), "/full", ButtonPage("Plein ecran", "document.documentElement.requestFullscreen()"));
+    test::ServeHtml(FHttp.Routes(), "/popup",
+                    "<html><head><title>Fenetre</title></head><body>popup</body></html>");
+    test::ServeHtml(
+        FHttp.Routes(), "/opener",
+        ButtonPage("Ouvreur", "window.open('/popup', '', 'width=300,height=200,left=50,top=60')"));
+    test::ServeHtml(FHttp.Routes(), "/huge",
+                    ButtonPage("Ouvreur", "window.open('/popup', '', 'width=5000,height=5000')"));
+    test::ServeHtml(FHttp.Routes(), "/full",
+                    ButtonPage("Plein ecran", "document.documentElement.requestFullscreen()"));
     FHttp.Start();
   }
 
@@ -102,7 +109,9 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 1, 10000);
     const QRect screen = window.Form->screen()->availableGeometry();
     QVERIFY2(screen.contains(Popups().first()->geometry()),
-             qPrintable(QStringLiteral("%1 x %2").arg(Popups().first()->width()).arg(Popups().first()->height())));
+             qPrintable(QStringLiteral("%1 x %2")
+                            .arg(Popups().first()->width())
+                            .arg(Popups().first()->height())));
   }
 
   void fullScreenEnteredAndLeftWithEscape() {
@@ -111,7 +120,10 @@ private slots:
     QVERIFY(window.FocusedPage());
     TWebBrowser* browser = window.Form->WebBrowser;
     QWebEngineView* view = browser->View();
-    auto inFullScreen = [&] { return test::RunJavaScript(view->page(), QStringLiteral("!!document.fullscreenElement")).toBool(); };
+    auto inFullScreen = [&] {
+      return test::RunJavaScript(view->page(), QStringLiteral("!!document.fullscreenElement"))
+          .toBool();
+    };
     QVERIFY(test::ClickPage(browser));
     QTRY_VERIFY_WITH_TIMEOUT(browser->IsFullScreen(), 10000);
     QWidget* screen = view->window();

@@ -25,19 +25,18 @@ private slots:
     QTest::newRow("none") << QStringList{program} << QString();
     QTest::newRow("http") << QStringList{program, QStringLiteral("http://www.vynsoft.example/a")}
                           << QStringLiteral("http://www.vynsoft.example/a");
-    QTest::newRow("https after an option")
-        << QStringList{program, QStringLiteral("--disable-gpu"), QStringLiteral("https://h.example/")}
-        << QStringLiteral("https://h.example/");
-    QTest::newRow("relative path")
-        << QStringList{program, QStringLiteral("page d'essai.html")}
-        << QStringLiteral("file:///srv/pages/page%20d'essai.html");
-    QTest::newRow("first address only")
-        << QStringList{program, QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")}
-        << QStringLiteral("http://a.example/");
+    QTest::newRow("https after an option") << QStringList{program, QStringLiteral("--disable-gpu"),
+                                                          QStringLiteral("https://h.example/")}
+                                           << QStringLiteral("https://h.example/");
+    QTest::newRow("relative path") << QStringList{program, QStringLiteral("page d'essai.html")}
+                                   << QStringLiteral("file:///srv/pages/page%20d'essai.html");
+    QTest::newRow("first address only") << QStringList{program, QStringLiteral("http://a.example/"),
+                                                       QStringLiteral("http://b.example/")}
+                                        << QStringLiteral("http://a.example/");
     QTest::newRow("javascript refused")
         << QStringList{program, QStringLiteral("javascript:alert(1)")} << QString();
-    QTest::newRow("data refused")
-        << QStringList{program, QStringLiteral("data:text/html,<b>x</b>")} << QString();
+    QTest::newRow("data refused") << QStringList{program, QStringLiteral("data:text/html,<b>x</b>")}
+                                  << QString();
     QTest::newRow("other scheme refused")
         << QStringList{program, QStringLiteral("ftp://h.example/f")} << QString();
   }

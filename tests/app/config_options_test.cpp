@@ -30,17 +30,14 @@ namespace {
 tyConfig MixedConfig() {
   tyConfig config;
   config.HomePage = QStringLiteral("http://127.0.0.1/accueil.html");
-  for (size_t i = 0; i < ToolbarButtons.size(); ++i)
-    config.*ToolbarButtons[i].Flag = i % 3 != 0;
+  for (size_t i = 0; i < ToolbarButtons.size(); ++i) config.*ToolbarButtons[i].Flag = i % 3 != 0;
   return config;
 }
 
 bool SameConfig(const tyConfig& a, const tyConfig& b) {
-  if (a.HomePage != b.HomePage)
-    return false;
+  if (a.HomePage != b.HomePage) return false;
   for (const TToolbarButton& button : ToolbarButtons)
-    if (a.*button.Flag != b.*button.Flag)
-      return false;
+    if (a.*button.Flag != b.*button.Flag) return false;
   return true;
 }
 
@@ -56,10 +53,20 @@ private slots:
 
   void ShowsTheRecordInThreeColumns() {
     const tyConfig config = MixedConfig();
-    const QStringList captions = {
-        "Page d'accueil", "Page précédente", "Page suivante", "Arrêter", "Rafraîchir", "Page de recherche",
-        "Annuler", "Refaire", "Coller", "Sélectionner tout", "Chercher dans la page", "Aperçu avant impression",
-        "Imprimer", "Propriétés de la page"};
+    const QStringList captions = {"Page d'accueil",
+                                  "Page précédente",
+                                  "Page suivante",
+                                  "Arrêter",
+                                  "Rafraîchir",
+                                  "Page de recherche",
+                                  "Annuler",
+                                  "Refaire",
+                                  "Coller",
+                                  "Sélectionner tout",
+                                  "Chercher dans la page",
+                                  "Aperçu avant impression",
+                                  "Imprimer",
+                                  "Propriétés de la page"};
     bool shown = false;
     WhenModal<TfrmConfiguration>([&](TfrmConfiguration* form) {
       QCOMPARE(form->windowTitle(), QStringLiteral("Configuration"));
@@ -71,7 +78,8 @@ private slots:
       QSet<int> columns;
       for (int i = 0; i < 14; ++i) {
         QCOMPARE(list->item(i)->text(), captions[i]);
-        QCOMPARE(list->item(i)->checkState() == Qt::Checked, config.*ToolbarButtons[size_t(i)].Flag);
+        QCOMPARE(list->item(i)->checkState() == Qt::Checked,
+                 config.*ToolbarButtons[size_t(i)].Flag);
         const QRect rect = list->visualItemRect(list->item(i));
         QVERIFY2(list->viewport()->rect().contains(rect), qPrintable(captions[i]));  // no scrolling
         columns.insert(rect.x());
@@ -94,7 +102,9 @@ private slots:
     bool shown = false;
     WhenModal<TfrmConfiguration>([&](TfrmConfiguration* form) {
       shown = true;
-      auto at = [form](QWidget* widget) { return QRect(widget->mapTo(form, QPoint(0, 0)), widget->size()); };
+      auto at = [form](QWidget* widget) {
+        return QRect(widget->mapTo(form, QPoint(0, 0)), widget->size());
+      };
       QCOMPARE(form->size(), QSize(563, 195));
       QCOMPARE(form->font().family(), QStringLiteral("Tahoma"));
       QCOMPARE(form->font().pixelSize(), 11);
@@ -130,7 +140,8 @@ private slots:
     QCOMPARE(registry.GetValueNames().size(), size_t(15));
     QCOMPARE(QString::fromStdString(registry.ReadString("HomePage")), config.HomePage);
     for (size_t i = 0; i < ToolbarButtons.size(); ++i)
-      QCOMPARE(registry.ReadInteger(ToolbarButtons[i].RegistryName), config.*ToolbarButtons[i].Flag ? 1 : 0);
+      QCOMPARE(registry.ReadInteger(ToolbarButtons[i].RegistryName),
+               config.*ToolbarButtons[i].Flag ? 1 : 0);
   }
 
   // Through the main window's "Options ..." item: an accepted dialog rewrites every value (a
@@ -166,8 +177,7 @@ private slots:
       QCOMPARE(registry.ReadInteger(button.RegistryName), 0);
     QList<QWidget*> shown;
     for (auto* button : form.pnlBoutons->findChildren<QAbstractButton*>())
-      if (!button->isHidden())
-        shown << button;
+      if (!button->isHidden()) shown << button;
     QCOMPARE(shown, QList<QWidget*>{form.bbtConfig});
   }
 

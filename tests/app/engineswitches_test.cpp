@@ -52,7 +52,9 @@ std::unique_ptr<TfrmMain> OpenWindowOn(const QString& url) {
   return form;
 }
 
-QString PageTitle(TfrmMain& form) { return form.WebBrowser->Document()->Title(); }
+QString PageTitle(TfrmMain& form) {
+  return form.WebBrowser->Document()->Title();
+}
 
 int PopupCount() {
   int count = 0;
@@ -71,10 +73,12 @@ class TEngineSwitchesTest : public QObject {
 
 private slots:
   void initTestCase() {
-    test::ServeHtml(FHttp.Routes(), "/first", "<html><head><title>Premiere page</title></head><body>un</body></html>");
-    test::ServeHtml(FHttp.Routes(), "/popup",
-                    "<html><head><title>Popup</title></head><body>"
-                    "<script>window.open('/first', '_blank', 'width=300,height=200');</script></body></html>");
+    test::ServeHtml(FHttp.Routes(), "/first",
+                    "<html><head><title>Premiere page</title></head><body>un</body></html>");
+    test::ServeHtml(
+        FHttp.Routes(), "/popup",
+        "<html><head><title>Popup</title></head><body>"
+        "<script>window.open('/first', '_blank', 'width=300,height=200');</script></body></html>");
     test::ServeHtml(FHttp.Routes(), "/storage",
                     "<html><head><title>static</title></head><body><script>"
                     "try { localStorage.setItem('k', 'v'); document.title = 'storage ok'; }"
@@ -111,7 +115,8 @@ private slots:
     QVERIFY(form);
     if (popups == 0) {
       // A popup opened without a click is blocked, and the status line says so.
-      QTRY_VERIFY(form->Panel20->lblStatusText->text().startsWith(QStringLiteral("Fenêtre publicitaire bloquée")));
+      QTRY_VERIFY(form->Panel20->lblStatusText->text().startsWith(
+          QStringLiteral("Fenêtre publicitaire bloquée")));
       QCOMPARE(PopupCount(), 0);
       return;
     }
@@ -158,7 +163,8 @@ private slots:
     QFETCH(int, value);
     QFETCH(QString, title);
     WriteSwitch(feature.toLatin1().constData(), value);
-    const QString file = QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("script.html"));
+    const QString file =
+        QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("script.html"));
     test::WriteFileText(file.toStdString(),
                         "<html><head><title>static</title></head><body>"
                         "<script>document.title = 'script ran';</script></body></html>");

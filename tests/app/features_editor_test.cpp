@@ -35,7 +35,9 @@ using vyn::test::WhenModal;
 
 namespace {
 
-std::string KeyOf(const char* feature) { return std::string(FeatureKeyPrefix) + feature; }
+std::string KeyOf(const char* feature) {
+  return std::string(FeatureKeyPrefix) + feature;
+}
 
 std::optional<int> Stored(const char* feature) {
   TRegistry registry;
@@ -57,7 +59,8 @@ QComboBox* Emulation(TfrmInternetFeatureControls* form) {
   return form->findChild<QComboBox*>(QStringLiteral("cbxFEATURE_BROWSER_EMULATION"));
 }
 QLineEdit* MaxConnections(TfrmInternetFeatureControls* form) {
-  return form->findChild<QLineEdit*>(QStringLiteral("edtFEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER"));
+  return form->findChild<QLineEdit*>(
+      QStringLiteral("edtFEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER"));
 }
 QLineEdit* CloseTimeout(TfrmInternetFeatureControls* form) {
   return form->findChild<QLineEdit*>(QStringLiteral("edtFEATURE_WEBSOCKET_CLOSETIMEOUT"));
@@ -148,12 +151,14 @@ private slots:
       CloseTimeout(form)->setText(QStringLiteral("15000"));
       form->ApplyFeatures();
     }
-    for (const char* feature : {"FEATURE_BROWSER_EMULATION", "FEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER",
-                                "FEATURE_WEBSOCKET_CLOSETIMEOUT"})
+    for (const char* feature :
+         {"FEATURE_BROWSER_EMULATION", "FEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER",
+          "FEATURE_WEBSOCKET_CLOSETIMEOUT"})
       QCOMPARE(Stored(feature), std::nullopt);
 
     TLoadedForm loaded;
-    Emulation(&loaded.Form)->setCurrentIndex(Emulation(&loaded.Form)->findText(QStringLiteral("8000")));
+    Emulation(&loaded.Form)
+        ->setCurrentIndex(Emulation(&loaded.Form)->findText(QStringLiteral("8000")));
     CloseTimeout(&loaded.Form)->setText(QStringLiteral("-1"));
     loaded.Form.ApplyFeatures();
     QCOMPARE(Stored("FEATURE_BROWSER_EMULATION"), 8000);
@@ -179,7 +184,8 @@ private slots:
     bool shown = false;
     WhenModal<TfrmInternetFeatureControls>([&](TfrmInternetFeatureControls* form) {
       QVERIFY(!Box(form, "FEATURE_96DPI_PIXEL")->isEnabled());
-      QCOMPARE(Box(form, "FEATURE_96DPI_PIXEL")->checkState(), Qt::Checked);  // disabled, still loaded
+      QCOMPARE(Box(form, "FEATURE_96DPI_PIXEL")->checkState(),
+               Qt::Checked);  // disabled, still loaded
       form->bbtReset->click();
       QCOMPARE(Box(form, "FEATURE_96DPI_PIXEL")->checkState(), Qt::PartiallyChecked);
       QCOMPARE(Emulation(form)->currentText(), QStringLiteral("11001"));
@@ -191,8 +197,9 @@ private slots:
     });
     ShowInternetFeatureControls();
     QVERIFY(shown);
-    for (const char* feature : {"FEATURE_RESTRICT_ABOUT_PROTOCOL_IE7", "FEATURE_XMLHTTP", "FEATURE_BROWSER_EMULATION",
-                                "FEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER", "FEATURE_WEBSOCKET_CLOSETIMEOUT"})
+    for (const char* feature :
+         {"FEATURE_RESTRICT_ABOUT_PROTOCOL_IE7", "FEATURE_XMLHTTP", "FEATURE_BROWSER_EMULATION",
+          "FEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER", "FEATURE_WEBSOCKET_CLOSETIMEOUT"})
       QCOMPARE(Stored(feature), std::nullopt);
     QCOMPARE(Stored("FEATURE_96DPI_PIXEL"), 1);
     QCOMPARE(Stored("FEATURE_RESTRICT_CDL"), 0);
@@ -215,7 +222,8 @@ private slots:
     TLoadedForm loaded;
     QCheckBox* saveDialog = nullptr;
     QCheckBox* addressBar = nullptr;
-    for (auto* box : loaded.Form.findChildren<QCheckBox*>(QStringLiteral("chkFEATURE_DOWNLOAD_PROMPT_META_CONTROL")))
+    for (auto* box : loaded.Form.findChildren<QCheckBox*>(
+             QStringLiteral("chkFEATURE_DOWNLOAD_PROMPT_META_CONTROL")))
       (box->text() == QStringLiteral("Save Dialog Button Hiding") ? saveDialog : addressBar) = box;
     QVERIFY(saveDialog && addressBar);
     saveDialog->setCheckState(Qt::Unchecked);
@@ -228,7 +236,8 @@ private slots:
 
   // Controls before the bad number stay written, those after it are not applied.
   void NumberThatIsNotAnIntegerStopsTheApply() {
-    const QStringList badTexts = {QStringLiteral("abc"), QString(), QStringLiteral("99999999999"), QStringLiteral("12 ")};
+    const QStringList badTexts = {QStringLiteral("abc"), QString(), QStringLiteral("99999999999"),
+                                  QStringLiteral("12 ")};
     for (const QString& bad : badTexts) {
       init();
       TLoadedForm loaded;
@@ -239,7 +248,8 @@ private slots:
         loaded.Form.ApplyFeatures();
         QFAIL("no error");
       } catch (const EConvertError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(bad));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(bad));
       }
       QCOMPARE(Stored("FEATURE_FEEDS"), 1);
       QCOMPARE(Stored("FEATURE_ZONE_ELEVATION"), std::nullopt);
@@ -253,19 +263,22 @@ private slots:
     const QString exe = QString::fromStdString(ExeFileName());
     const std::vector<std::pair<QString, QString>> cases = {
         {QStringLiteral("\"%1\"=\"1\""), QStringLiteral("Type de données incorrect pour '%1'")},
-        {QStringLiteral("\"%1\"=hex:01,00,00,00"), QStringLiteral("Type de données incorrect pour '%1'")},
-        {QStringLiteral("\"%1\"=hex(4):01,00,00,00,00,00,00,00"), QStringLiteral("Echec à l'obtention des données pour '%1'")},
+        {QStringLiteral("\"%1\"=hex:01,00,00,00"),
+         QStringLiteral("Type de données incorrect pour '%1'")},
+        {QStringLiteral("\"%1\"=hex(4):01,00,00,00,00,00,00,00"),
+         QStringLiteral("Echec à l'obtention des données pour '%1'")},
     };
     for (const auto& [value, message] : cases) {
       init();
       const QString hive = QString::fromStdString(HiveFilePath(THiveRoot::HKEY_CURRENT_USER));
       QDir().mkpath(QFileInfo(hive).path());
-      test::WriteFileText(hive.toStdString(),
-                          QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                         "[HKEY_CURRENT_USER\\%1FEATURE_FEEDS]\r\n\"%2\"=dword:00000001\r\n\r\n"
-                                         "[HKEY_CURRENT_USER\\%1FEATURE_SSLUX]\r\n%3\r\n")
-                              .arg(QString::fromLatin1(FeatureKeyPrefix), exe, value.arg(exe))
-                              .toStdString());
+      test::WriteFileText(
+          hive.toStdString(),
+          QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\%1FEATURE_FEEDS]\r\n\"%2\"=dword:00000001\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\%1FEATURE_SSLUX]\r\n%3\r\n")
+              .arg(QString::fromLatin1(FeatureKeyPrefix), exe, value.arg(exe))
+              .toStdString());
       QCOMPARE(Stored("FEATURE_FEEDS"), 1);
       bool opened = false;
       WhenModal<TfrmInternetFeatureControls>([&](TfrmInternetFeatureControls* form) {
@@ -285,12 +298,12 @@ private slots:
   }
 
   void HelpOpensThePageOfTheActiveTab() {
-    const QString base = QStringLiteral("https://msdn.microsoft.com/en-us/library/ee%1(v=vs.85).aspx");
-    const std::vector<std::pair<int, int>> pages = {{0, 330720}, {1, 330729}, {2, 330730}, {3, 330731},
-                                                    {4, 330732}, {5, 330734}, {6, 330735}, {7, 330736},
-                                                    {8, 330737}, {9, 330738}, {10, 330720}, {-1, 330720}};
-    for (auto [tab, page] : pages)
-      QCOMPARE(FeatureHelpAddress(tab), base.arg(page));
+    const QString base =
+        QStringLiteral("https://msdn.microsoft.com/en-us/library/ee%1(v=vs.85).aspx");
+    const std::vector<std::pair<int, int>> pages = {
+        {0, 330720}, {1, 330729}, {2, 330730}, {3, 330731}, {4, 330732},  {5, 330734},
+        {6, 330735}, {7, 330736}, {8, 330737}, {9, 330738}, {10, 330720}, {-1, 330720}};
+    for (auto [tab, page] : pages) QCOMPARE(FeatureHelpAddress(tab), base.arg(page));
 
     // Through the button, with a desktop opener that records what it was asked to open.
     const QString bin = QDir::tempPath() + QStringLiteral("/bin");
@@ -308,7 +321,8 @@ private slots:
     QCOMPARE(form.PageControl->tabText(6), QStringLiteral("S .. T"));
     form.bbtHelp->click();
     qputenv("PATH", oldPath);
-    QTRY_COMPARE(QString::fromStdString(test::ReadFileText(record.toStdString())), base.arg(330735));
+    QTRY_COMPARE(QString::fromStdString(test::ReadFileText(record.toStdString())),
+                 base.arg(330735));
   }
 
   void ExploreWebReportsFailuresInFrench() {
@@ -337,7 +351,8 @@ private slots:
 
   void UpDownStepsWithinItsRange() {
     TLoadedForm loaded;
-    auto* upDown = loaded.Form.findChild<TUpDown*>(QStringLiteral("udFEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER"));
+    auto* upDown = loaded.Form.findChild<TUpDown*>(
+        QStringLiteral("udFEATURE_WEBSOCKET_MAXCONNECTIONSPERSERVER"));
     QVERIFY(upDown);
     QLineEdit* edit = MaxConnections(&loaded.Form);
     upDown->btnUp->click();
@@ -377,10 +392,8 @@ private slots:
     bool previousInked = false;
     for (int y = 0; y < image.height(); ++y) {
       bool inked = false;
-      for (int x = 0; x < image.width() && !inked; ++x)
-        inked = qGray(image.pixel(x, y)) < 160;
-      if (inked && !previousInked)
-        lineTops << y;
+      for (int x = 0; x < image.width() && !inked; ++x) inked = qGray(image.pixel(x, y)) < 160;
+      if (inked && !previousInked) lineTops << y;
       previousInked = inked;
     }
     QVERIFY2(lineTops.size() >= 4, qPrintable(QString::number(lineTops.size())));
@@ -401,12 +414,14 @@ private slots:
       previous = step->pos();
       steps << step->text();
     }
-    QCOMPARE(steps.join(QLatin1Char('\\')),
-             QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl"));
+    QCOMPARE(
+        steps.join(QLatin1Char('\\')),
+        QStringLiteral(
+            "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl"));
     QStringList tabs;
-    for (int i = 0; i < form.PageControl->count(); ++i)
-      tabs << form.PageControl->tabText(i);
-    QCOMPARE(tabs.join(QLatin1Char('|')), QStringLiteral("Purpose|A|B .. C|D .. H|I .. L|M .. R|S .. T|U .. Y|Z|Obsolete"));
+    for (int i = 0; i < form.PageControl->count(); ++i) tabs << form.PageControl->tabText(i);
+    QCOMPARE(tabs.join(QLatin1Char('|')),
+             QStringLiteral("Purpose|A|B .. C|D .. H|I .. L|M .. R|S .. T|U .. Y|Z|Obsolete"));
   }
 
   // At the dialog's fixed size every editing control, caption included, shows whole on its page.
@@ -418,7 +433,8 @@ private slots:
     for (const auto& editor : form.FEditors) {
       QWidget* page = form.PageControl->widget(editor.Definition->Tab);
       form.PageControl->setCurrentWidget(page);
-      QWidget* shown = editor.Control->parentWidget() == page ? editor.Control : editor.Control->parentWidget();
+      QWidget* shown =
+          editor.Control->parentWidget() == page ? editor.Control : editor.Control->parentWidget();
       const QRect rect(shown->mapTo(page, QPoint(0, 0)), shown->size());
       QVERIFY2(page->rect().contains(rect), editor.Definition->Caption);
       QVERIFY2(shown->width() >= shown->sizeHint().width(), editor.Definition->Caption);

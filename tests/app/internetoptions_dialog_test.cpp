@@ -25,7 +25,9 @@ using vyn::test::WhenModal;
 
 namespace {
 
-std::string DomainKey(const std::string& rest) { return std::string(ZoneDomainsKey) + "\\" + rest; }
+std::string DomainKey(const std::string& rest) {
+  return std::string(ZoneDomainsKey) + "\\" + rest;
+}
 
 std::optional<int> StoredZone(const std::string& key, const std::string& scheme) {
   TRegistry registry;
@@ -47,8 +49,7 @@ void AddSite(TfrmInternetOptions* form, int zone, const QString& text) {
 QStringList ShownSites(TfrmInternetOptions* form, int zone) {
   SelectZone(form, zone);
   QStringList texts;
-  for (int i = 0; i < form->lstSites->count(); ++i)
-    texts << form->lstSites->item(i)->text();
+  for (int i = 0; i < form->lstSites->count(); ++i) texts << form->lstSites->item(i)->text();
   return texts;
 }
 
@@ -63,7 +64,13 @@ private slots:
   }
 
   void SiteTextsAndTheirKeys() {
-    struct TCase { const char* text; const char* scheme; const char* domain; const char* sub; const char* shown; };
+    struct TCase {
+      const char* text;
+      const char* scheme;
+      const char* domain;
+      const char* sub;
+      const char* shown;
+    };
     const TCase valid[] = {
         {"www.example.com", "*", "example.com", "www", "www.example.com"},
         {"HTTPS://Intranet/", "https", "intranet", "", "https://intranet"},
@@ -80,8 +87,9 @@ private slots:
       QCOMPARE(site->SubDomain(), QString::fromLatin1(c.sub));
       QCOMPARE(site->Text(), QString::fromLatin1(c.shown));
     }
-    for (const char* bad : {"", "   ", "http://", "example.com:8080", "http://a.example.com/page", "*.com",
-                            "a b.example.com", "www..example.com", "*", "x.*.example.com.*"})
+    for (const char* bad :
+         {"", "   ", "http://", "example.com:8080", "http://a.example.com/page", "*.com",
+          "a b.example.com", "www..example.com", "*", "x.*.example.com.*"})
       QVERIFY2(!ParseZoneSite(QString::fromLatin1(bad), zoneTrusted), bad);
   }
 
@@ -136,7 +144,8 @@ private slots:
     form.LoadSettings();
     QVERIFY(form.chkProxyBypassLocal->isChecked());
     QCOMPARE(form.edtProxyOverride->text(), QStringLiteral("*.local.example;10.*"));
-    QCOMPARE(ShownSites(&form, zoneTrusted), QStringList{QStringLiteral("https://www.trusted.example")});
+    QCOMPARE(ShownSites(&form, zoneTrusted),
+             QStringList{QStringLiteral("https://www.trusted.example")});
     AddSite(&form, zoneRestricted, QStringLiteral("HTTPS://WWW.trusted.example/"));
     QVERIFY(ShownSites(&form, zoneTrusted).isEmpty());
     form.chkProxyEnable->setChecked(false);
@@ -145,7 +154,8 @@ private slots:
     registry.CloseKey();
     QVERIFY(registry.OpenKeyReadOnly(InternetSettingsKey));
     QCOMPARE(registry.ReadInteger("ProxyEnable"), 0);
-    QCOMPARE(registry.ReadString("ProxyServer"), std::string("127.0.0.1:3128"));  // kept for next time
+    QCOMPARE(registry.ReadString("ProxyServer"),
+             std::string("127.0.0.1:3128"));  // kept for next time
   }
 
   void CancelWritesNothing() {
@@ -168,7 +178,8 @@ private slots:
     });
     form.edtSite->setText(QStringLiteral("http://example.com/page"));
     QVERIFY(!form.bbtAddSiteClick());
-    QCOMPARE(message, QStringLiteral("« http://example.com/page » n'est pas une adresse de site valide."));
+    QCOMPARE(message,
+             QStringLiteral("« http://example.com/page » n'est pas une adresse de site valide."));
     QCOMPARE(form.edtSite->text(), QStringLiteral("http://example.com/page"));
     QCOMPARE(form.lstSites->count(), 0);
   }

@@ -61,7 +61,9 @@ TShown ShownFor(const QString& url, int receiveTimeOut = 0) {
   return shown;
 }
 
-std::optional<QString> NewsShownFor(const QString& url) { return ShownFor(url).News; }
+std::optional<QString> NewsShownFor(const QString& url) {
+  return ShownFor(url).News;
+}
 
 QString Url(const TTestHttpServer& server, const std::string& path) {
   return QString::fromStdString(server.Url(path));
@@ -80,7 +82,8 @@ QString SilentUrl(const test::TSilentListener& silent) {
   return QStringLiteral("https://127.0.0.1:%1/files/app.INF").arg(silent.Port());
 }
 
-const QString NotSigned = QString::fromUtf8("Les nouveautés ne sont pas affichées : La mise à jour n'est pas signée.");
+const QString NotSigned =
+    QString::fromUtf8("Les nouveautés ne sont pas affichées : La mise à jour n'est pas signée.");
 
 }  // namespace
 
@@ -108,9 +111,12 @@ private slots:
   void NewsShowsItsLines_data() {
     QTest::addColumn<QString>("descr");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("two lines") << QStringLiteral("Version 2\\nCorrections") << QStringLiteral("Version 2\nCorrections");
-    QTest::newRow("capital N") << QStringLiteral("Un\\NDeux\\nTrois") << QStringLiteral("Un\nDeux\nTrois");
-    QTest::newRow("one line") << QString::fromUtf8("Nouveautés de la version 3") << QString::fromUtf8("Nouveautés de la version 3");
+    QTest::newRow("two lines") << QStringLiteral("Version 2\\nCorrections")
+                               << QStringLiteral("Version 2\nCorrections");
+    QTest::newRow("capital N") << QStringLiteral("Un\\NDeux\\nTrois")
+                               << QStringLiteral("Un\nDeux\nTrois");
+    QTest::newRow("one line") << QString::fromUtf8("Nouveautés de la version 3")
+                              << QString::fromUtf8("Nouveautés de la version 3");
     // Counted in characters, not bytes: the reader's buffer holds 2047 of them.
     QTest::newRow("cut at 2047") << QString(2047, QChar(0xE9)) + QStringLiteral("tronqué")
                                  << QString(2047, QChar(0xE9));
@@ -119,7 +125,8 @@ private slots:
     QFETCH(QString, descr);
     QFETCH(QString, shown);
     TTestHttpServer& server = Https();
-    server.Serve("/files/app.INF", "[update]\r\ndescr=" + descr.toStdString() + "\r\n[files]\r\ncount=0\r\n");
+    server.Serve("/files/app.INF",
+                 "[update]\r\ndescr=" + descr.toStdString() + "\r\n[files]\r\ncount=0\r\n");
     server.Start();
     QCOMPARE(NewsShownFor(Url(server, "/files/app.INF")), std::optional<QString>(shown));
   }
@@ -175,7 +182,8 @@ private slots:
     QCOMPARE(shown.News, std::nullopt);
     QVERIFY(shown.Message);
     QVERIFY(shown.Message->contains(QStringLiteral("HTTPS")));
-    QVERIFY(shown.Message->startsWith(QString::fromUtf8("Les nouveautés ne sont pas affichées : ")));
+    QVERIFY(
+        shown.Message->startsWith(QString::fromUtf8("Les nouveautés ne sont pas affichées : ")));
   }
 
   // The administrator's key refuses what it did not sign, whatever the transport; what it
@@ -183,7 +191,8 @@ private slots:
   void APinnedKeyRefusesAnUnsignedControlFile() {
     const test::TMinisignKeyPair keys = test::MakeMinisignKeyPair(test::TestRoot() + "/keys");
     TRegistry machine(THiveRoot::HKEY_LOCAL_MACHINE);
-    QVERIFY(machine.OpenKey(BuildRegPath(QCoreApplication::applicationFilePath()).toStdString(), true));
+    QVERIFY(
+        machine.OpenKey(BuildRegPath(QCoreApplication::applicationFilePath()).toStdString(), true));
     machine.WriteString("UpdatePublicKey", keys.PublicKeyLine);
     const std::string text = "[update]\r\ndescr=Nouvelles vraies\r\n";
 
@@ -196,7 +205,8 @@ private slots:
     http.Serve("/files/app.INF", text);
     http.Serve("/files/app.INF.minisig", SignatureOf(keys, QStringLiteral("app.INF"), text));
     http.Start();
-    QCOMPARE(NewsShownFor(Url(http, "/files/app.INF")), std::optional<QString>(QStringLiteral("Nouvelles vraies")));
+    QCOMPARE(NewsShownFor(Url(http, "/files/app.INF")),
+             std::optional<QString>(QStringLiteral("Nouvelles vraies")));
   }
 
   // A control file is small: an endless one is cut off at the engine's limit and said to be too
@@ -204,7 +214,8 @@ private slots:
   void AnOversizedControlFileIsRefused() {
     TTestHttpServer& server = Https();
     std::atomic<long long> sent{0};
-    server.Server().Get("/files/app.INF", [&sent](const httplib::Request&, httplib::Response& response) {
+    server.Server().Get("/files/app.INF", [&sent](const httplib::Request&,
+                                                  httplib::Response& response) {
       response.set_chunked_content_provider("text/plain", [&sent](size_t, httplib::DataSink& sink) {
         const std::string block = "[update]\r\ndescr=" + std::string(64 * 1024, 'x') + "\r\n";
         sent += static_cast<long long>(block.size());
@@ -215,7 +226,8 @@ private slots:
     const TShown shown = ShownFor(Url(server, "/files/app.INF"));
     QCOMPARE(shown.News, std::nullopt);
     QCOMPARE(shown.Message, std::optional<QString>(QString::fromUtf8(
-        "Les nouveautés ne sont pas affichées : Le fichier de description de la mise à jour est trop grand.")));
+                                "Les nouveautés ne sont pas affichées : Le fichier de description "
+                                "de la mise à jour est trop grand.")));
     // Stopped before the count it adds to goes.
     server.Stop();
     QVERIFY(sent < 64LL << 20);
@@ -249,14 +261,16 @@ private slots:
     const test::TSilentListener silent;
     const TShown shown = ShownFor(SilentUrl(silent), 1500);
     QCOMPARE(shown.News, std::nullopt);
-    QCOMPARE(shown.Message, std::optional<QString>(QString::fromUtf8(
-        "Le serveur des mises à jour ne répond pas. Réessayez plus tard.")));
+    QCOMPARE(shown.Message,
+             std::optional<QString>(QString::fromUtf8(
+                 "Le serveur des mises à jour ne répond pas. Réessayez plus tard.")));
   }
 
   void ViewerLayout() {
     TfrmShowNews form;
     form.ShowText(QStringLiteral("Une ligne assez longue pour passer à la suivante dans la fenêtre "
-                                 "des nouveautés, et encore une, et encore une autre.\\n") .repeated(40));
+                                 "des nouveautés, et encore une, et encore une autre.\\n")
+                      .repeated(40));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QString::fromUtf8("Nouveautés !"));
@@ -307,8 +321,10 @@ private slots:
              std::optional<QString>(QStringLiteral("Par le proxy")));
     proxy.Stop();
     // Asked of the proxy by their whole addresses: the proxy reaches the server.
-    QCOMPARE(requests, (QStringList{QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF"),
-                                    QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF.minisig")}));
+    QCOMPARE(
+        requests,
+        (QStringList{QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF"),
+                     QStringLiteral("http://nouvelles.vynsoft.example/files/app.INF.minisig")}));
   }
 };
 

@@ -52,7 +52,8 @@ private slots:
     QVERIFY(test::WaitFor([&] { return completed.count() >= 1; }));
     const QStringList hosts = ProxiedHosts();
     QVERIFY(!hosts.isEmpty());
-    QCOMPARE(QSet<QString>(hosts.begin(), hosts.end()), QSet<QString>{QStringLiteral("par-le-proxy.vynsoft.example")});
+    QCOMPARE(QSet<QString>(hosts.begin(), hosts.end()),
+             QSet<QString>{QStringLiteral("par-le-proxy.vynsoft.example")});
     QCOMPARE(form.WebBrowser->Document()->Title(), QStringLiteral("Servie par le proxy"));
 
     form.WebBrowser->Navigate2(QStringLiteral("http://en-direct.vynsoft.example/page"));
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> lock(gHostsMutex);
       gProxiedHosts << QString::fromStdString(request.get_header_value("Host"));
     }
-    response.set_content("<html><head><title>Servie par le proxy</title></head></html>", "text/html");
+    response.set_content("<html><head><title>Servie par le proxy</title></head></html>",
+                         "text/html");
   });
   proxy.Start();
   TProxySettings settings;

@@ -54,7 +54,9 @@ using vyn::test::TLoopbackServer;
 
 namespace {
 
-QString RegPath() { return BuildRegPath(QString::fromStdString(ExePath())); }
+QString RegPath() {
+  return BuildRegPath(QString::fromStdString(ExePath()));
+}
 
 using test::StoreHomePage;
 using TWindow = test::TMainWindow;
@@ -71,27 +73,33 @@ class TShellTest : public QObject {
 private slots:
   void initTestCase() {
     for (TLoopbackServer* server : {&FHttp, &FHttps}) {
-      test::ServeHtml(server->Routes(), "/first", "<html><head><title>Premiere page</title></head><body>un</body></html>");
-      test::ServeHtml(server->Routes(), "/second", "<html><head><title>Deuxieme page</title></head><body>deux</body></html>");
+      test::ServeHtml(server->Routes(), "/first",
+                      "<html><head><title>Premiere page</title></head><body>un</body></html>");
+      test::ServeHtml(server->Routes(), "/second",
+                      "<html><head><title>Deuxieme page</title></head><body>deux</body></html>");
       test::ServeHtml(server->Routes(), "/untitled", "<html><body>sans titre</body></html>");
       test::ServeHtml(server->Routes(), "/text",
-                      "<html><head><title>Texte</title></head><body><p id='p'>Du texte a choisir</p></body></html>");
+                      "<html><head><title>Texte</title></head><body><p id='p'>Du texte a "
+                      "choisir</p></body></html>");
     }
     // A field to edit, and the keys the page itself receives.
     FHttps.Routes().Get("/dated", [](const httplib::Request&, httplib::Response& response) {
       response.set_header("Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT");
-      response.set_content("<html><head><title>Datee</title></head><body>date</body></html>", "text/html");
+      response.set_content("<html><head><title>Datee</title></head><body>date</body></html>",
+                           "text/html");
     });
-    test::ServeHtml(FHttp.Routes(), "/edit",
-                    "<html><head><title>Saisie</title></head><body><input id='e' value='bonjour'><script>"
-                    "var keys = []; addEventListener('keydown', function (e) { keys.push(e.key); });"
-                    "</script></body></html>");
+    test::ServeHtml(
+        FHttp.Routes(), "/edit",
+        "<html><head><title>Saisie</title></head><body><input id='e' value='bonjour'><script>"
+        "var keys = []; addEventListener('keydown', function (e) { keys.push(e.key); });"
+        "</script></body></html>");
     // A page whose body never ends until the test releases it.
     FHttp.Routes().Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
       response.set_chunked_content_provider("text/html", [this](size_t, httplib::DataSink& sink) {
         const std::string head = "<html><head><title>Sans fin</title></head><body>debut";
         sink.write(head.data(), head.size());
-        for (int i = 0; i < 3000 && !FReleaseEndless; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !FReleaseEndless; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sink.done();
         return true;
       });
@@ -137,11 +145,11 @@ private slots:
     // Toolbar order, 8 pixels between buttons, the configuration button at the right; only
     // the first six carry a hint, and no hint is ever shown.
     const QList<QPair<TGlyphButton*, QString>> buttons = {
-        {form.bbtGoHome, "Home"},   {form.bbtGoBack, "Go Back"}, {form.bbtGoForward, "Go Forward"},
-        {form.bbtStop, "Stop"},     {form.bbtRefresh, "Refresh"}, {form.bbtGoSearch, "Go Search"},
-        {form.bbtUndo, ""},         {form.bbtRedo, ""},           {form.bbtPaste, ""},
-        {form.bbtSelectAll, ""},    {form.bbtFind, ""},           {form.bbtPrintPreview, ""},
-        {form.bbtPrint, ""},        {form.bbtProperties, ""}};
+        {form.bbtGoHome, "Home"}, {form.bbtGoBack, "Go Back"},  {form.bbtGoForward, "Go Forward"},
+        {form.bbtStop, "Stop"},   {form.bbtRefresh, "Refresh"}, {form.bbtGoSearch, "Go Search"},
+        {form.bbtUndo, ""},       {form.bbtRedo, ""},           {form.bbtPaste, ""},
+        {form.bbtSelectAll, ""},  {form.bbtFind, ""},           {form.bbtPrintPreview, ""},
+        {form.bbtPrint, ""},      {form.bbtProperties, ""}};
     auto checkRow = [&](const QList<TGlyphButton*>& shown) {
       int x = 4;
       for (TGlyphButton* button : shown) {
@@ -264,8 +272,10 @@ private slots:
   }
 
   void zoneOfTheAddress() {
-    const QString file = QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("page.html"));
-    test::WriteFileText(file.toStdString(), "<html><head><title>Local</title></head><body>ici</body></html>");
+    const QString file =
+        QDir(QString::fromStdString(test::TestRoot())).filePath(QStringLiteral("page.html"));
+    test::WriteFileText(file.toStdString(),
+                        "<html><head><title>Local</title></head><body>ici</body></html>");
     StoreHomePage(FHttp.Url("/first"));
     TWindow window;
     TfrmMain& form = *window.Form;
@@ -280,10 +290,14 @@ private slots:
     // A site list entry puts the loopback address among the trusted sites; a zone whose icon
     // path has no '#' shows no icon.
     TRegistry registry;
-    QVERIFY(registry.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\127.0.0.1", true));
+    QVERIFY(
+        registry.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Internet "
+                         "Settings\\ZoneMap\\Domains\\127.0.0.1",
+                         true));
     registry.WriteInteger("http", 2);
     registry.CloseKey();
-    QVERIFY(registry.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Zones\\2", true));
+    QVERIFY(registry.OpenKey(
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Zones\\2", true));
     registry.WriteString("DisplayName", "Amis");
     registry.WriteString("Icon", "vynzones.dll");
     QVERIFY(window.Navigate(FHttp.Url("/second")));
@@ -319,7 +333,8 @@ private slots:
     QVERIFY(registry.OpenKeyReadOnly(RegPath().toStdString()));
     QCOMPARE(registry.GetValueNames().size(), size_t(15));
     QCOMPARE(registry.ReadString("HomePage"), std::string("https://www.vynsoft.example/"));
-    for (const TToolbarButton& button : ToolbarButtons) QCOMPARE(registry.ReadInteger(button.RegistryName), 1);
+    for (const TToolbarButton& button : ToolbarButtons)
+      QCOMPARE(registry.ReadInteger(button.RegistryName), 1);
     for (QAbstractButton* button : form.pnlBoutons->findChildren<QAbstractButton*>())
       QVERIFY2(!button->isHidden(), qPrintable(button->objectName()));
   }
@@ -363,7 +378,8 @@ private slots:
     test::TErrorRecorder errors;
     TWindow window;
     TfrmMain& form = *window.Form;
-    QCOMPARE(errors.Errors, QStringList{QStringLiteral("Type de données incorrect pour 'PagePrecedente'")});
+    QCOMPARE(errors.Errors,
+             QStringList{QStringLiteral("Type de données incorrect pour 'PagePrecedente'")});
     // Fields read before the error keep their values; the rest of the creation is skipped.
     QCOMPARE(form.FConfig.HomePage, FHttp.Url("/first"));
     QVERIFY(!form.bbtGoHome->isHidden());
@@ -424,8 +440,7 @@ private slots:
     QTRY_VERIFY(page->hasFocus());
 
     // Backspace and the bare arrows are the page's: no history move.
-    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right})
-      QTest::keyClick(page, key);
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right}) QTest::keyClick(page, key);
     test::WaitFor([] { return false; }, 300);
     QCOMPARE(form.WebBrowser->LocationURL(), FHttp.Url("/second"));
 
@@ -459,13 +474,19 @@ private slots:
     QWidget* page = window.FocusedPage();
     QVERIFY(page);
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_COMPARE(test::RunJavaScript(form.WebBrowser->View()->page(), QStringLiteral("keys.join()")).toString(),
+    QTRY_COMPARE(test::RunJavaScript(form.WebBrowser->View()->page(), QStringLiteral("keys.join()"))
+                     .toString(),
                  QStringLiteral("Escape"));
 
     form.WebBrowser->Navigate2(FHttp.Url("/endless"));
-    QVERIFY(test::WaitFor([&] { return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%...")); }, 10000));
+    QVERIFY(test::WaitFor(
+        [&] {
+          return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%..."));
+        },
+        10000));
     QTest::keyClick(page, Qt::Key_Escape);
-    QVERIFY(test::WaitFor([&] { return window.Completed.count() >= 2; }, 5000));  // the page alone takes 30 s
+    QVERIFY(test::WaitFor([&] { return window.Completed.count() >= 2; },
+                          5000));  // the page alone takes 30 s
     QVERIFY(!form.WebBrowser->Busy());
   }
 
@@ -498,8 +519,9 @@ private slots:
     QVERIFY(page);
     QWebEnginePage* web = window.Form->WebBrowser->View()->page();
     auto field = [&] {
-      return test::RunJavaScript(web, QStringLiteral("var e = document.getElementById('e');"
-                                                     "e.value + '|' + e.selectionStart + '-' + e.selectionEnd"))
+      return test::RunJavaScript(
+                 web, QStringLiteral("var e = document.getElementById('e');"
+                                     "e.value + '|' + e.selectionStart + '-' + e.selectionEnd"))
           .toString();
     };
     test::RunJavaScript(web, QStringLiteral("document.getElementById('e').focus()"));
@@ -537,19 +559,23 @@ private slots:
     auto select = [&](const char* script) {
       updates.clear();
       test::RunJavaScript(page, QString::fromLatin1(script));
-      QVERIFY(test::WaitFor([&] {
-        for (const QList<QVariant>& update : updates)
-          if (update.first().toInt() == CSC_UPDATECOMMANDS) return true;
-        return false;
-      }, 10000));
+      QVERIFY(test::WaitFor(
+          [&] {
+            for (const QList<QVariant>& update : updates)
+              if (update.first().toInt() == CSC_UPDATECOMMANDS) return true;
+            return false;
+          },
+          10000));
     };
 
-    select("var r = document.createRange(); r.selectNodeContents(document.getElementById('p'));"
-           "getSelection().removeAllRanges(); getSelection().addRange(r);");
+    select(
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('p'));"
+        "getSelection().removeAllRanges(); getSelection().addRange(r);");
     QCOMPARE(form.WebBrowser->Document()->SelectionType(), QStringLiteral("Text"));
     form.bbtConfig->setFocus();
     form.WebBrowserCommandStateChange(CSC_UPDATECOMMANDS, true);
-    QVERIFY(test::WaitFor([&] { return form.WebBrowser->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    QVERIFY(test::WaitFor(
+        [&] { return form.WebBrowser->isAncestorOf(QApplication::focusWidget()); }, 5000));
 
     // A caret is no text selection: the focus stays where the user put it.
     select("getSelection().collapse(document.getElementById('p').firstChild, 2)");
@@ -570,12 +596,13 @@ private slots:
                  below + QPoint(37, 23));
     form.bbtConfigClick();
     QTRY_VERIFY(form.pmConfiguration->isVisible());
-    QCOMPARE(form.pmConfiguration->pos(), form.bbtConfig->mapToGlobal(QPoint(0, form.bbtConfig->height())));
+    QCOMPARE(form.pmConfiguration->pos(),
+             form.bbtConfig->mapToGlobal(QPoint(0, form.bbtConfig->height())));
     QStringList captions;
     for (QAction* action : form.pmConfiguration->actions())
       captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(captions, (QStringList{"Options ...", "Options Internet ...", "Internet Feature Controls ...",
-                                    "-", "A propos de..."}));
+    QCOMPARE(captions, (QStringList{"Options ...", "Options Internet ...",
+                                    "Internet Feature Controls ...", "-", "A propos de..."}));
     form.pmConfiguration->close();
   }
 
@@ -590,7 +617,8 @@ private slots:
     auto choose = [&](QAction* entry) {
       form.bbtConfig->click();
       QTRY_VERIFY(form.pmConfiguration->isVisible());
-      QTest::mouseClick(form.pmConfiguration, Qt::LeftButton, {}, form.pmConfiguration->actionGeometry(entry).center());
+      QTest::mouseClick(form.pmConfiguration, Qt::LeftButton, {},
+                        form.pmConfiguration->actionGeometry(entry).center());
     };
     auto check = [&](QDialog* dialog) {
       QVERIFY(dialog->isModal());
@@ -619,7 +647,8 @@ private slots:
       QCOMPARE(dialog->PageControl->currentIndex(), 0);
       // Qt allows for a window manager's frame of 10 x 40 it cannot see.
       const QPoint offset = dialog->frameGeometry().center() - form.frameGeometry().center();
-      QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 40, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+      QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 40,
+               qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
       shown = dialog->windowTitle();
     });
     choose(form.mnuInternetFeatureControls);
@@ -658,7 +687,11 @@ private slots:
     form.show();
     QVERIFY(window.WaitForDocuments(1));
     form.WebBrowser->Navigate2(FHttp.Url("/endless"));
-    QVERIFY(test::WaitFor([&] { return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%...")); }, 10000));
+    QVERIFY(test::WaitFor(
+        [&] {
+          return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%..."));
+        },
+        10000));
     QCOMPARE(window.Completed.count(), 1);
     form.bbtStop->click();
     QVERIFY(window.WaitForDocuments(2));
@@ -683,7 +716,8 @@ private slots:
     QCOMPARE(status->text(), QStringLiteral("1 sur 1"));
     dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("absent"));
     dialog->FindNext(false);
-    QVERIFY(test::WaitFor([&] { return status->text() == QLatin1String("Texte introuvable"); }, 10000));
+    QVERIFY(
+        test::WaitFor([&] { return status->text() == QLatin1String("Texte introuvable"); }, 10000));
     form.bbtFindClick();  // the same dialog comes back
     QCOMPARE(form.findChildren<TFindDialog*>().size(), 1);
     dialog->close();
@@ -724,8 +758,10 @@ private slots:
     QCOMPARE(shown.value("lblConnection"), QStringLiteral("Chiffrée"));
     QVERIFY(shown.value("lblSize").endsWith(QStringLiteral(" octets")));
     // Dates in the French form, and the server's certificate.
-    QCOMPARE(shown.value("lblModified"), FrenchDateTime(QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC)));
-    QVERIFY2(shown.value("lblModified").contains(QStringLiteral(" octobre 2015 à ")), qPrintable(shown.value("lblModified")));
+    QCOMPARE(shown.value("lblModified"),
+             FrenchDateTime(QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC)));
+    QVERIFY2(shown.value("lblModified").contains(QStringLiteral(" octobre 2015 à ")),
+             qPrintable(shown.value("lblModified")));
     QCOMPARE(shown.value("lblSubject"), QStringLiteral("127.0.0.1"));
     QCOMPARE(shown.value("lblIssuer"), QStringLiteral("127.0.0.1"));
     const QSslCertificate certificate(FHttps.CertificateDer(), QSsl::Der);
@@ -761,8 +797,10 @@ private slots:
   void settingsKeyFollowsTheExecutableName_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("key");
-    QTest::newRow("installed") << "/opt/vyn/vynWebBrowser" << "Software\\www.vynsoft.example\\WebBrowservynWebBrowser";
-    QTest::newRow("renamed copy") << "/home/jean/copie.bin" << "Software\\www.vynsoft.example\\WebBrowsercopie.bin";
+    QTest::newRow("installed") << "/opt/vyn/vynWebBrowser"
+                               << "Software\\www.vynsoft.example\\WebBrowservynWebBrowser";
+    QTest::newRow("renamed copy") << "/home/jean/copie.bin"
+                                  << "Software\\www.vynsoft.example\\WebBrowsercopie.bin";
   }
 
   void settingsKeyFollowsTheExecutableName() {

@@ -86,10 +86,12 @@ private slots:
     const QList<QSize> sizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
     QCOMPARE(icon.availableSizes(), sizes);
     for (const QSize& size : sizes) {
-      const QString png = QStringLiteral(VYN_ICON_PNG_DIR "/vynwebbrowser-%1.png").arg(size.width());
+      const QString png =
+          QStringLiteral(VYN_ICON_PNG_DIR "/vynwebbrowser-%1.png").arg(size.width());
       const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
       QVERIFY2(!expected.isNull(), qPrintable(png));
-      QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+      QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               expected);
     }
   }
 };

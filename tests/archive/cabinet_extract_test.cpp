@@ -42,8 +42,8 @@ protected:
   }
 
   // A cabinet of `files`, made from copies written below the source folder.
-  std::string Cabinet(const std::vector<std::pair<std::string, std::string>>& files, bool mszip = false,
-                      const std::string& name = "pack.cab") {
+  std::string Cabinet(const std::vector<std::pair<std::string, std::string>>& files,
+                      bool mszip = false, const std::string& name = "pack.cab") {
     test::WriteTree(FSource, files, SampleTime());
     std::vector<std::string> names;
     for (const auto& file : files) names.push_back(file.first);
@@ -58,7 +58,8 @@ protected:
   const std::string FTarget = FRoot + "/target";
 };
 
-class CabinetCompressionTest : public CabinetExtractTest, public ::testing::WithParamInterface<bool> {};
+class CabinetCompressionTest : public CabinetExtractTest,
+                               public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CabinetCompressionTest, ExtractsEveryFileWithItsFoldersAndDate) {
   const std::string big = test::SampleData(300000, 1);
@@ -228,8 +229,9 @@ TEST_F(CabinetExtractTest, ExistingNamesAreFoundWithoutRegardToCase) {
 
 TEST_F(CabinetExtractTest, NamesMadeEarlierInTheSameExtractionAreFoundWithoutRegardToCase) {
   // The second spelling of each name meets the file or the folder that the first one made.
-  const std::string cabinet =
-      Cabinet({{"Readme.txt", "first"}, {"Sub/a.txt", "a"}, {"README.TXT", "second"}, {"SUB/b.txt", "b"}}, true);
+  const std::string cabinet = Cabinet(
+      {{"Readme.txt", "first"}, {"Sub/a.txt", "a"}, {"README.TXT", "second"}, {"SUB/b.txt", "b"}},
+      true);
 
   ASSERT_EQ(0, ExtractCabinet(cabinet, FTarget));
 
@@ -255,16 +257,19 @@ TEST_F(CabinetExtractTest, ExtractedAgainEachFileIsReplacedWholeNeverRewritten) 
 
   ASSERT_EQ(0, ExtractCabinet(Cabinet(second, true, "second.cab"), FTarget));
 
-  for (const auto& [name, contents] : second) ASSERT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
+  for (const auto& [name, contents] : second)
+    ASSERT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
   // The old file was replaced, not written over: what still holds it sees it whole.
   EXPECT_EQ("old d7/f2", ReadFileText(FRoot + "/old-f2"));
   EXPECT_EQ(0600u, Facts(sample).Mode);
   EXPECT_EQ(70u, Listing(FTarget).size());
-  for (const std::string& folder : Listing(FTarget)) EXPECT_EQ(3u, Listing(FTarget + "/" + folder).size()) << folder;
+  for (const std::string& folder : Listing(FTarget))
+    EXPECT_EQ(3u, Listing(FTarget + "/" + folder).size()) << folder;
 }
 
 TEST_F(CabinetExtractTest, AFileThatDoesNotDecodeLeavesTheFilesBeforeItInPlace) {
-  const std::string cabinet = Cabinet({{"a.txt", "new a"}, {"b.bin", test::SampleData(200000, 3)}}, true);
+  const std::string cabinet =
+      Cabinet({{"a.txt", "new a"}, {"b.bin", test::SampleData(200000, 3)}}, true);
   std::string data = ReadFileText(cabinet);
   data[data.size() * 3 / 4] ^= 0x55;
   test::WriteFileText(cabinet, data);
@@ -278,7 +283,8 @@ TEST_F(CabinetExtractTest, AFileThatDoesNotDecodeLeavesTheFilesBeforeItInPlace) 
     EXPECT_EQ(-1, ExtractCabinet(cabinet, FTarget));
 
     EXPECT_EQ("new a", ReadFileText(FTarget + "/a.txt"));
-    const std::vector<std::string> left = replaces ? std::vector<std::string>{"a.txt", "b.bin"} : std::vector<std::string>{"a.txt"};
+    const std::vector<std::string> left =
+        replaces ? std::vector<std::string>{"a.txt", "b.bin"} : std::vector<std::string>{"a.txt"};
     EXPECT_EQ(left, Listing(FTarget));
     if (replaces) {
       EXPECT_EQ("old b", ReadFileText(FTarget + "/b.bin"));
@@ -287,8 +293,12 @@ TEST_F(CabinetExtractTest, AFileThatDoesNotDecodeLeavesTheFilesBeforeItInPlace) 
 }
 
 TEST_F(CabinetExtractTest, ProgramsAndScriptsBecomeExecutable) {
-  const std::string cabinet =
-      Cabinet({{"run.sh", "#!/bin/sh\necho hi\n"}, {"tool", std::string("\x7F" "ELF\2\1\1", 7)}, {"doc", "#"}}, true);
+  const std::string cabinet = Cabinet({{"run.sh", "#!/bin/sh\necho hi\n"},
+                                       {"tool", std::string("\x7F"
+                                                            "ELF\2\1\1",
+                                                            7)},
+                                       {"doc", "#"}},
+                                      true);
 
   ASSERT_EQ(0, ExtractCabinet(cabinet, FTarget));
 
@@ -304,7 +314,8 @@ protected:
     fs::create_directories(FSet);
   }
 
-  std::vector<std::pair<std::string, std::string>> WriteSet(const test::TSplitCabinetSet& set = KSet) {
+  std::vector<std::pair<std::string, std::string>> WriteSet(
+      const test::TSplitCabinetSet& set = KSet) {
     return test::WriteSplitCabinetSet(FSet, set);
   }
 
@@ -323,14 +334,17 @@ TEST_F(CabinetSetTest, FromItsFirstPartEveryFileOfTheSetIsExtracted) {
 
     ASSERT_EQ(0, ExtractCabinet(FSet + "/split-1.cab", FTarget));
 
-    for (const auto& [name, contents] : files) EXPECT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
+    for (const auto& [name, contents] : files)
+      EXPECT_EQ(contents, ReadFileText(FTarget + "/" + name)) << name;
     EXPECT_EQ(files.size(), Listing(FTarget).size());
     EXPECT_EQ(SampleTime(), Facts(FTarget + "/tail.bin").LastWrite);
   }
   // The set is one that cabextract reads the same way.
   const std::string other = FRoot + "/cabextract";
-  ASSERT_TRUE(test::RunCommand("cabextract -q -d " + test::Quoted(other) + " " + test::Quoted(FSet + "/split-1.cab")));
-  for (const std::string& name : Listing(FTarget)) EXPECT_EQ(ReadFileText(FTarget + "/" + name), ReadFileText(other + "/" + name));
+  ASSERT_TRUE(test::RunCommand("cabextract -q -d " + test::Quoted(other) + " " +
+                               test::Quoted(FSet + "/split-1.cab")));
+  for (const std::string& name : Listing(FTarget))
+    EXPECT_EQ(ReadFileText(FTarget + "/" + name), ReadFileText(other + "/" + name));
   EXPECT_EQ(Listing(FTarget), Listing(other));
 }
 
@@ -340,7 +354,8 @@ TEST_F(CabinetSetTest, FromALaterPartTheFilesBegunBeforeItAreLeftOut) {
   ASSERT_EQ(0, ExtractCabinet(FSet + "/split-2.cab", FTarget + "/2"));
   ASSERT_EQ(0, ExtractCabinet(FSet + "/split-3.cab", FTarget + "/3"));
 
-  EXPECT_EQ((std::vector<std::string>{"last.txt", "second.txt", "tail.bin"}), Listing(FTarget + "/2"));
+  EXPECT_EQ((std::vector<std::string>{"last.txt", "second.txt", "tail.bin"}),
+            Listing(FTarget + "/2"));
   EXPECT_EQ(files[3].second, ReadFileText(FTarget + "/2/tail.bin"));
   EXPECT_EQ(std::vector<std::string>{"last.txt"}, Listing(FTarget + "/3"));
 }
@@ -352,11 +367,13 @@ TEST_F(CabinetSetTest, AMissingOrForeignPartFailsBeforeAnythingIsWritten) {
   } cases[] = {
       {"missing", [&] { fs::remove(FSet + "/split-3.cab"); }},
       {"from another set", [&] { test::PatchAt(FSet + "/split-3.cab", 32, "\x99\x99"); }},
-      {"a link", [&] {
+      {"a link",
+       [&] {
          fs::rename(FSet + "/split-2.cab", FRoot + "/split-2.cab");
          fs::create_symlink(FRoot + "/split-2.cab", FSet + "/split-2.cab");
        }},
-      {"named by a path", [&] {
+      {"named by a path",
+       [&] {
          WriteSet({KSet.Parts, {"../split-2.cab", KSet.NextNames[1]}});
          fs::copy_file(FSet + "/split-2.cab", FRoot + "/split-2.cab");
        }},

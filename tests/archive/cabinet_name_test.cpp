@@ -10,9 +10,9 @@ TEST(CabinetNameTest, ExtensionIsComparedUpperCased) {
     const char* Path;
     bool Cabinet;
   } cases[] = {
-      {"setup.cab", true},     {"SETUP.CAB", true},   {"/srv/files/Data.Cab", true},
-      {"dir\\pack.cab", true}, {".cab", true},        {"setup.cab.txt", false},
-      {"setup.cabx", false},   {"setupcab", false},   {"pack.cab/readme", false},
+      {"setup.cab", true},     {"SETUP.CAB", true}, {"/srv/files/Data.Cab", true},
+      {"dir\\pack.cab", true}, {".cab", true},      {"setup.cab.txt", false},
+      {"setup.cabx", false},   {"setupcab", false}, {"pack.cab/readme", false},
       {"pack.cab\\x", false},  {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Cabinet, HasCabinetExtension(c.Path)) << c.Path;

@@ -26,10 +26,11 @@ protected:
     fs::create_directories(FFolder);
   }
 
-  // `contents` compressed by mscompress (which drops the end of very short inputs) into `name` in the test folder, with `last` in its
-  // header; the plain copy is made elsewhere.
+  // `contents` compressed by mscompress (which drops the end of very short inputs) into `name` in
+  // the test folder, with `last` in its header; the plain copy is made elsewhere.
   std::string Compressed(const std::string& name, const std::string& contents, char last) {
-    const std::string plain = FRoot + "/plain" + std::to_string(FPlainFiles++);  // mscompress refuses names ending in '_'
+    const std::string plain =
+        FRoot + "/plain" + std::to_string(FPlainFiles++);  // mscompress refuses names ending in '_'
     WriteFileText(plain, contents);
     const std::string compressed = FFolder + "/" + name;
     EXPECT_TRUE(test::MakeSzdd(plain, compressed, last));
@@ -196,7 +197,12 @@ TEST_F(LZExpandTest, ReplacesALinkAtTheExpandedNameNeverItsTarget) {
 
 TEST_F(LZExpandTest, ModeComesFromTheReplacedFileOrTheContents) {
   const std::string script = Compressed("run.s_", "#!/bin/sh\n" + FData, 'h');
-  const std::string program = Compressed("tool.bi_", std::string("\x7F" "ELF\2\1\1\0", 8) + FData, 'n');
+  const std::string program = Compressed("tool.bi_",
+                                         std::string("\x7F"
+                                                     "ELF\2\1\1\0",
+                                                     8) +
+                                             FData,
+                                         'n');
   const std::string replacing = Compressed("conf.tx_", FData, 't');
   WriteFileText(FFolder + "/conf.txt", "old");
   chmod((FFolder + "/conf.txt").c_str(), 0600);

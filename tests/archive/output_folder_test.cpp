@@ -23,10 +23,10 @@ TEST(FolderIndexTest, FindsANameTheWayWindowsWould) {
     const char* Name;
     const char* Found;
   } cases[] = {
-      {"b.TXT", "b.TXT"},                             // an exact match first
-      {"b.txt", "B.txt"},                             // else the first in byte order
+      {"b.TXT", "b.TXT"},  // an exact match first
+      {"b.txt", "B.txt"},  // else the first in byte order
       {"README", "Readme"},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},   // only ASCII letters are folded
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // only ASCII letters are folded
       {"missing", "missing"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Found, index.Resolve(c.Name)) << c.Name;
@@ -37,7 +37,8 @@ TEST(FolderIndexTest, FindsANameTheWayWindowsWould) {
 TEST(OutputFolderTest, LinksPlantedAfterItsNamesWereReadAreNeverFollowed) {
   test::TIsolatedEnvironment environment;
   const std::string root = test::TestRoot();
-  const std::string target = root + "/target", elsewhere = root + "/elsewhere", victim = root + "/victim";
+  const std::string target = root + "/target", elsewhere = root + "/elsewhere",
+                    victim = root + "/victim";
   std::optional<TOutputFolder> folder = TOutputFolder::Open(target, true);
   ASSERT_TRUE(folder);
   fs::create_directories(elsewhere);

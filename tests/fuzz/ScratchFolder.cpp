@@ -22,8 +22,8 @@ struct TProcessFolder {
     Root = pattern;
     Scratch = Root + "/scratch";
     const std::string home = Root + "/home";
-    for (const std::string& folder : {Scratch, home + "/.config", home + "/.local/share",
-                                      home + "/registry"})
+    for (const std::string& folder :
+         {Scratch, home + "/.config", home + "/.local/share", home + "/registry"})
       fs::create_directories(folder);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
@@ -48,7 +48,9 @@ const TProcessFolder& KIsolation = ProcessFolder();
 
 }  // namespace
 
-const std::string& ScratchFolder() { return ProcessFolder().Scratch; }
+const std::string& ScratchFolder() {
+  return ProcessFolder().Scratch;
+}
 
 std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
   const std::string path = ScratchFolder() + "/" + name;

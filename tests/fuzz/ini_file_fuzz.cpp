@@ -21,7 +21,8 @@ void ReadEverything(const TIniFile& ini) {
     for (const std::string& key : ini.ReadSection(section)) {
       if (!ini.ValueExists(section, key)) Fail("listed key missing: " + key);
       ini.ReadInteger(section, key, 0);
-      if (ini.ReadStringLimited(section, key, "", 8).size() > ini.ReadString(section, key, "").size())
+      if (ini.ReadStringLimited(section, key, "", 8).size() >
+          ini.ReadString(section, key, "").size())
         Fail("a limited read is longer than the value");
     }
   }

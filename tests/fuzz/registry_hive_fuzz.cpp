@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireKept(keys, reread, written);
 
   const std::string hive = HiveFilePath(root);
-  const std::string ours = std::filesystem::path(fuzz::ScratchFolder()).parent_path().string() + "/";
+  const std::string ours =
+      std::filesystem::path(fuzz::ScratchFolder()).parent_path().string() + "/";
   if (hive.rfind(ours, 0) != 0) fuzz::Fail("the hive is not the process's own: " + hive);
   std::ofstream(hive, std::ios::binary) << bytes;
   {

@@ -27,7 +27,7 @@ using test::WriteFileText;
 // `stated`, its header says how much it makes.
 std::string ZeroPatch(const std::string& reference, size_t size, bool stated) {
   const std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(),
-                                                                    ZSTD_freeCCtx);
+                                                                   ZSTD_freeCCtx);
   ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
   ZSTD_CCtx_refPrefix(context.get(), reference.data(), reference.size());
   if (stated) ZSTD_CCtx_setPledgedSrcSize(context.get(), size);
@@ -94,8 +94,8 @@ TEST_F(Patcher, APatchFromTheZstdCommandLineIsApplied) {
 
   // A bound given by the caller allows exactly that size.
   const test::TProgramRun run =
-      RunProgram(VYN_PATCHER_PATH, {"--max-size", std::to_string(FNew.size()), FWork + "cli.pat",
-                                    FDir + "app.bin"});
+      RunProgram(VYN_PATCHER_PATH,
+                 {"--max-size", std::to_string(FNew.size()), FWork + "cli.pat", FDir + "app.bin"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
   EXPECT_TRUE(ReadFileText(FDir + "app.bin") == FNew);
@@ -128,10 +128,10 @@ TEST_F(Patcher, AMadePatchTurnsAnExecutableIntoItsNextBuildKeepingItsMode) {
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_TRUE(ReadFileText(target) == FNew);
     EXPECT_EQ(Mode(target), mode);
-    EXPECT_EQ(run.Out, "patcher.exe: patched " + target + " with " + FWork + "fix.pat: " +
-                           std::to_string(FOld.size()) + " bytes before, patch " +
-                           std::to_string(patchSize) + " bytes, " +
-                           std::to_string(FNew.size()) + " bytes after\n");
+    EXPECT_EQ(run.Out, "patcher.exe: patched " + target + " with " + FWork +
+                           "fix.pat: " + std::to_string(FOld.size()) + " bytes before, patch " +
+                           std::to_string(patchSize) + " bytes, " + std::to_string(FNew.size()) +
+                           " bytes after\n");
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(test::Names(FDir), (std::vector<std::string>{"app.EXE"}));
   }
@@ -148,7 +148,9 @@ TEST_F(Patcher, AnyFailureLeavesTheTargetAsItWas) {
     std::vector<std::string> Args;
     const char* Message;  // part of what standard error says
   };
-  auto writePatch = [&](const std::string& bytes) { return [=] { WriteFileText(patchFile, bytes); }; };
+  auto writePatch = [&](const std::string& bytes) {
+    return [=] { WriteFileText(patchFile, bytes); };
+  };
   std::string flipped = patch;
   flipped[flipped.size() - 1] = static_cast<char>(~flipped.back());
   std::string damaged = patch;
@@ -160,8 +162,8 @@ TEST_F(Patcher, AnyFailureLeavesTheTargetAsItWas) {
   const std::vector<std::string> normal = {patchFile, target};
 
   const TCase cases[] = {
-      {"wrong reference", [&] { WriteFileText(target, test::RandomBytes(FOld.size(), 9)); },
-       normal, "not patched"},
+      {"wrong reference", [&] { WriteFileText(target, test::RandomBytes(FOld.size(), 9)); }, normal,
+       "not patched"},
       {"truncated patch", writePatch(patch.substr(0, patch.size() / 2)), normal, "truncated"},
       {"checksum missing", writePatch(patch.substr(0, patch.size() - 4)), normal, "truncated"},
       {"flipped checksum byte", writePatch(flipped), normal, "checksum does not match"},
@@ -175,25 +177,35 @@ TEST_F(Patcher, AnyFailureLeavesTheTargetAsItWas) {
        "makes more than the 16777216 bytes allowed"},
       {"a header that says too much", writePatch(ZeroPatch(FOld, 80 << 20, true)), normal,
        "would make 83886080 bytes, more than the 16777216 allowed"},
-      {"more than the size given", [] {}, {"--max-size", "1000", patchFile, target},
+      {"more than the size given",
+       [] {},
+       {"--max-size", "1000", patchFile, target},
        "than the 1000"},
-      {"a size that is no number", [] {}, {"--max-size", "1k", patchFile, target},
+      {"a size that is no number",
+       [] {},
+       {"--max-size", "1k", patchFile, target},
        "--max-size takes a number of bytes"},
       {"missing patch", [&] { fs::remove(patchFile); }, normal, "cannot open the patch"},
-      {"patch is a link", [&] {
+      {"patch is a link",
+       [&] {
          fs::rename(patchFile, other);
          fs::create_symlink(other, patchFile);
-       }, normal, "cannot open the patch"},
+       },
+       normal, "cannot open the patch"},
       {"missing target", [&] { fs::remove(target); }, normal, "No such file"},
-      {"target is a link", [&] {
+      {"target is a link",
+       [&] {
          WriteFileText(other, FOld);
          fs::remove(target);
          fs::create_symlink(other, target);
-       }, normal, "is a link"},
-      {"target is a folder", [&] {
+       },
+       normal, "is a link"},
+      {"target is a folder",
+       [&] {
          fs::remove(target);
          fs::create_directory(target);
-       }, normal, "not a plain file"},
+       },
+       normal, "not a plain file"},
       {"target in a missing folder", [] {}, {patchFile, FDir + "none/app.bin"}, "No such file"},
       {"no arguments", [] {}, {}, "Usage"},
       {"one argument", [] {}, {patchFile}, "Usage"},
@@ -228,9 +240,8 @@ TEST_F(Patcher, AnyFailureLeavesTheTargetAsItWas) {
 
 TEST_F(Patcher, APatchWithoutAChecksumIsRefused) {
   if (std::system("command -v zstd >/dev/null 2>&1") != 0) GTEST_SKIP() << "zstd is not installed";
-  const std::string command = "zstd -q --no-check --patch-from=" +
-                              test::ShellQuote(FWork + "old") + " " +
-                              test::ShellQuote(FWork + "new") + " -o " +
+  const std::string command = "zstd -q --no-check --patch-from=" + test::ShellQuote(FWork + "old") +
+                              " " + test::ShellQuote(FWork + "new") + " -o " +
                               test::ShellQuote(FWork + "plain.pat");
   ASSERT_EQ(std::system(command.c_str()), 0);
   WriteFileText(FDir + "app.bin", FOld);

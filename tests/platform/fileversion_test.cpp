@@ -28,8 +28,8 @@ struct TImage {
 };
 
 void PutFixedFileInfo(TImage& image, size_t offset, uint32_t versionMS, uint32_t versionLS) {
-  const uint32_t words[13] = {0xFEEF04BD, 0x00010000, versionMS, versionLS, versionMS, versionLS,
-                              0x3F, 0, 4, 1, 0, 0, 0};
+  const uint32_t words[13] = {
+      0xFEEF04BD, 0x00010000, versionMS, versionLS, versionMS, versionLS, 0x3F, 0, 4, 1, 0, 0, 0};
   for (int i = 0; i < 13; ++i) image.Put(offset + 4 * i, words[i], 4);
 }
 
@@ -53,10 +53,10 @@ std::string MinimalPe(bool pe32Plus) {
   pe.Put(kPeHeader + 20, optionalSize, 2);
   pe.Put(kOptionalHeader, pe32Plus ? 0x20B : 0x10B, 2);
   const size_t directories = kOptionalHeader + (pe32Plus ? 112 : 96);
-  pe.Put(directories - 4, 16, 4);                 // number of data directories
+  pe.Put(directories - 4, 16, 4);  // number of data directories
   const size_t versionSize = 6 + 32 + 2 + 52;
   const uint32_t resourceSize = 0x60 + versionSize;
-  pe.Put(directories + 2 * 8, kSectionRva, 4);    // resource directory
+  pe.Put(directories + 2 * 8, kSectionRva, 4);  // resource directory
   pe.Put(directories + 2 * 8 + 4, resourceSize, 4);
   const size_t section = kOptionalHeader + optionalSize;
   pe.PutText(section, ".rsrc");
@@ -66,18 +66,18 @@ std::string MinimalPe(bool pe32Plus) {
   pe.Put(section + 20, kSectionRaw, 4);
 
   const size_t r = kSectionRaw;
-  pe.Put(r + 14, 2, 2);                           // root: two id entries
+  pe.Put(r + 14, 2, 2);  // root: two id entries
   pe.Put(r + 16, 3, 4);
-  pe.Put(r + 20, 0x50, 4);                        // icons: a leaf, never a version
+  pe.Put(r + 20, 0x50, 4);  // icons: a leaf, never a version
   pe.Put(r + 24, 16, 4);
   pe.Put(r + 28, 0x80000000u | 0x20, 4);
-  pe.Put(r + 0x20 + 14, 1, 2);                    // names
+  pe.Put(r + 0x20 + 14, 1, 2);  // names
   pe.Put(r + 0x20 + 16, 1, 4);
   pe.Put(r + 0x20 + 20, 0x80000000u | 0x38, 4);
-  pe.Put(r + 0x38 + 14, 1, 2);                    // languages
+  pe.Put(r + 0x38 + 14, 1, 2);  // languages
   pe.Put(r + 0x38 + 16, 0x409, 4);
   pe.Put(r + 0x38 + 20, 0x50, 4);
-  pe.Put(r + 0x50, kSectionRva + 0x60, 4);        // data entry
+  pe.Put(r + 0x50, kSectionRva + 0x60, 4);  // data entry
   pe.Put(r + 0x54, versionSize, 4);
 
   const size_t v = kVersionBlock;
@@ -92,7 +92,9 @@ std::string MinimalPe(bool pe32Plus) {
 // An ELF file with a foreign note before the version note, in a note section.
 std::string MinimalElf(bool is64, uint32_t versionMS, uint32_t versionLS) {
   TImage elf;
-  elf.PutText(0, "\x7f" "ELF");
+  elf.PutText(0,
+              "\x7f"
+              "ELF");
   elf.Put(4, is64 ? 2 : 1, 1);
   elf.Put(5, 1, 1);
   elf.Put(6, 1, 1);
@@ -113,8 +115,8 @@ std::string MinimalElf(bool is64, uint32_t versionMS, uint32_t versionLS) {
   elf.Put(is64 ? 0x28 : 0x20, table, is64 ? 8 : 4);
   elf.Put(is64 ? 0x3A : 0x2E, entrySize, 2);
   elf.Put(is64 ? 0x3C : 0x30, 2, 2);
-  const size_t note = table + entrySize;          // entry 0 stays empty
-  elf.Put(note + 4, 7, 4);                        // SHT_NOTE
+  const size_t note = table + entrySize;  // entry 0 stays empty
+  elf.Put(note + 4, 7, 4);                // SHT_NOTE
   elf.Put(note + (is64 ? 0x18 : 0x10), notes, is64 ? 8 : 4);
   elf.Put(note + (is64 ? 0x20 : 0x14), notesSize, is64 ? 8 : 4);
   elf.Put(note + (is64 ? 0x30 : 0x20), 4, is64 ? 8 : 4);
@@ -225,7 +227,7 @@ TEST(FileVersion, ReadsVersionNoteOfElf) {
 TEST(FileVersion, ElfSectionCountThatWrapsIsRefused) {
   for (uint64_t count : {uint64_t{1} << 58, (uint64_t{1} << 58) + 2}) {
     TImage elf{MinimalElf(true, 1, 2)};
-    elf.Put(0x3C, 0, 2);             // the count is in entry 0
+    elf.Put(0x3C, 0, 2);              // the count is in entry 0
     elf.Put(0x100 + 0x20, count, 8);  // entry 0 sh_size
     EXPECT_FALSE(ReadBytes(elf.Bytes)) << count;
   }

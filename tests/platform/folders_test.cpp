@@ -14,7 +14,9 @@ namespace {
 using test::TestRoot;
 using test::WriteFileText;
 
-std::string Home() { return TestRoot() + "/home"; }
+std::string Home() {
+  return TestRoot() + "/home";
+}
 
 TEST(Folders, NormalizeDirectory) {
   struct TCase {

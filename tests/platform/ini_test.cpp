@@ -35,14 +35,14 @@ TEST(IniRead, ControlFileLookups) {
   };
   const TCase cases[] = {
       {"update", "signature", "Sig-01"},
-      {"UPDATE", "SIGNATURE", "Sig-01"},               // names without case
+      {"UPDATE", "SIGNATURE", "Sig-01"},                   // names without case
       {" update ", " descr ", "Version 2\\nCorrections"},  // names trimmed, text kept
-      {"file1", "mandatory", "1"},                     // value trimmed
-      {"file1", "url", "http://example.invalid/a.cab"},  // [FILE1] later in the file is ignored
+      {"file1", "mandatory", "1"},                         // value trimmed
+      {"file1", "url", "http://example.invalid/a.cab"},    // [FILE1] later in the file is ignored
       {"file1", "targetdir", "{APP}\\data"},
       {"whatsnewfr", "file", "http://example.invalid/news fr.txt"},  // quotes stripped
-      {"file2", "url", "<default>"},                   // missing section
-      {"update", "time", "<default>"},                 // missing key
+      {"file2", "url", "<default>"},                                 // missing section
+      {"update", "time", "<default>"},                               // missing key
       {"", "signature", "<default>"},
   };
   for (const TCase& c : cases)
@@ -61,51 +61,43 @@ TEST(IniRead, ControlFileLookups) {
 }
 
 TEST(IniRead, LineShapes) {
-  const TIniFile ini(WriteIni(
-      "orphan=before any section\n"
-      "[a]\n"
-      "k=first\n"
-      "K=second\n"
-      ";k=commented\n"
-      "  spaced key  =  spaced value  \n"
-      "empty=\n"
-      "=no key\n"
-      "no equals sign\n"
-      "eq=a=b\n"
-      "single='x'\n"
-      "mixed=\"x'\n"
-      "lone=\"\n"
-      "both=\"\"\n"
-      "inner=\"a\" b \"c\"\n"
-      "[ b ]trailing text\n"
-      "x=1\n"
-      "[c\n"
-      "y=2"));
+  const TIniFile ini(
+      WriteIni("orphan=before any section\n"
+               "[a]\n"
+               "k=first\n"
+               "K=second\n"
+               ";k=commented\n"
+               "  spaced key  =  spaced value  \n"
+               "empty=\n"
+               "=no key\n"
+               "no equals sign\n"
+               "eq=a=b\n"
+               "single='x'\n"
+               "mixed=\"x'\n"
+               "lone=\"\n"
+               "both=\"\"\n"
+               "inner=\"a\" b \"c\"\n"
+               "[ b ]trailing text\n"
+               "x=1\n"
+               "[c\n"
+               "y=2"));
   struct TCase {
     const char* Section;
     const char* Key;
     const char* Expected;
   };
   const TCase cases[] = {
-      {"", "orphan", "-"},
-      {"a", "k", "first"},
-      {"a", "spaced key", "spaced value"},
-      {"a", "empty", ""},
-      {"a", "no equals sign", "-"},
-      {"a", "eq", "a=b"},
-      {"a", "single", "x"},
-      {"a", "mixed", "\"x'"},
-      {"a", "lone", "\""},
-      {"a", "both", ""},
-      {"a", "inner", "a\" b \"c"},
-      {"b", "x", "1"},
+      {"", "orphan", "-"},  {"a", "k", "first"},          {"a", "spaced key", "spaced value"},
+      {"a", "empty", ""},   {"a", "no equals sign", "-"}, {"a", "eq", "a=b"},
+      {"a", "single", "x"}, {"a", "mixed", "\"x'"},       {"a", "lone", "\""},
+      {"a", "both", ""},    {"a", "inner", "a\" b \"c"},  {"b", "x", "1"},
       {"c", "y", "2"},  // unclosed header, last line without a line end
   };
   for (const TCase& c : cases)
     EXPECT_EQ(ini.ReadString(c.Section, c.Key, "-"), c.Expected) << c.Section << "/" << c.Key;
-  EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"k", "spaced key", "empty", "eq",
-                                                            "single", "mixed", "lone", "both",
-                                                            "inner"}));
+  EXPECT_EQ(ini.ReadSection("a"),
+            (std::vector<std::string>{"k", "spaced key", "empty", "eq", "single", "mixed", "lone",
+                                      "both", "inner"}));
 }
 
 TEST(IniRead, IntegerRule) {
@@ -114,14 +106,34 @@ TEST(IniRead, IntegerRule) {
     int Expected;
   };
   const TCase cases[] = {
-      {"42", 42},          {"+42", 42},       {"-42", -42},         {"007", 7},
-      {" 12 ", 12},        {"\"12\"", 12},    {"0x1F", 31},         {"0XfF", 255},
-      {"$10", 16},         {"-0x10", -16},    {"0xFFFFFFFF", -1},   {"0x7FFFFFFF", 2147483647},
-      {"2147483647", 2147483647},             {"-2147483648", -2147483647 - 1},
-      {"2147483648", 99},  {"-2147483649", 99}, {"0x100000000", 99}, {"+0x80000000", 99},
-      {"-0x80000000", -2147483647 - 1},       {"12abc", 99},        {"1 2", 99},
-      {"", 99},            {"-", 99},         {"0x", 99},           {"$", 99},
-      {"1.5", 99},         {"ten", 99},       {"99999999999999999999999", 99},
+      {"42", 42},
+      {"+42", 42},
+      {"-42", -42},
+      {"007", 7},
+      {" 12 ", 12},
+      {"\"12\"", 12},
+      {"0x1F", 31},
+      {"0XfF", 255},
+      {"$10", 16},
+      {"-0x10", -16},
+      {"0xFFFFFFFF", -1},
+      {"0x7FFFFFFF", 2147483647},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", 99},
+      {"-2147483649", 99},
+      {"0x100000000", 99},
+      {"+0x80000000", 99},
+      {"-0x80000000", -2147483647 - 1},
+      {"12abc", 99},
+      {"1 2", 99},
+      {"", 99},
+      {"-", 99},
+      {"0x", 99},
+      {"$", 99},
+      {"1.5", 99},
+      {"ten", 99},
+      {"99999999999999999999999", 99},
   };
   for (const TCase& c : cases) {
     const TIniFile ini(WriteIni(std::string("[s]\nn=") + c.Text + "\n"));
@@ -207,7 +219,7 @@ TEST(IniWrite, KeepsEverythingElse) {
       "date=shadowed\r\n");
   TIniFile ini(path);
   EXPECT_TRUE(ini.WriteString("UPDATE", "DATE", "02/02/2026"));  // replaces, keeps the spelling
-  EXPECT_TRUE(ini.WriteString("files", "file1", "a.cab"));      // after the last key
+  EXPECT_TRUE(ini.WriteString("files", "file1", "a.cab"));       // after the last key
   EXPECT_TRUE(ini.WriteInteger("new", "n", -5));                 // new section at the end
   EXPECT_EQ(ReadFileText(path),
             "; header comment\r\n"
@@ -238,13 +250,13 @@ TEST(IniWrite, PlacesNewLines) {
   };
   const TCase cases[] = {
       {"", "s", "[s]\nk=v\n"},
-      {"[s]", "s", "[s]\nk=v\n"},                          // header without a line end
-      {"[s]\r\na=1", "S", "[s]\r\na=1\r\nk=v\r\n"},          // last line without a line end
-      {"[s]\n\n[t]\n", "s", "[s]\nk=v\n\n[t]\n"},            // section without keys
+      {"[s]", "s", "[s]\nk=v\n"},                    // header without a line end
+      {"[s]\r\na=1", "S", "[s]\r\na=1\r\nk=v\r\n"},  // last line without a line end
+      {"[s]\n\n[t]\n", "s", "[s]\nk=v\n\n[t]\n"},    // section without keys
       {"; only a comment\n", "s", "; only a comment\n\n[s]\nk=v\n"},
       {"[s]\nk=old\n[s]\nk=other\n", "s", "[s]\nk=v\n[s]\nk=other\n"},
       {"[s]\nk = \"old\" \n", "s", "[s]\nk=v\n"},
-      {"a=1\r", "s", "a=1\r\n\n[s]\nk=v\n"},                // a lone carriage return is no line end
+      {"a=1\r", "s", "a=1\r\n\n[s]\nk=v\n"},  // a lone carriage return is no line end
       {"[s]\r", "s", "[s]\r\nk=v\n"},
   };
   for (const TCase& c : cases) {
@@ -257,8 +269,8 @@ TEST(IniWrite, PlacesNewLines) {
 TEST(IniWrite, CreatesFileAndRoundTripsValues) {
   const std::string path = TestRoot() + "/created.ini";
   TIniFile ini(path);
-  const std::string values[] = {"plain", "", "  padded  ", "\"quoted\"", "'single'",
-                                "a=b;c", "\"half",    "é ✓"};
+  const std::string values[] = {"plain",    "",      "  padded  ", "\"quoted\"",
+                                "'single'", "a=b;c", "\"half",     "é ✓"};
   for (std::size_t i = 0; i < std::size(values); ++i)
     EXPECT_TRUE(ini.WriteString("s", "k" + std::to_string(i), values[i]));
   const TIniFile reread(path);
@@ -288,8 +300,7 @@ TEST(IniWrite, RefusesWhatCannotBeStored) {
 }
 
 TEST(IniWrite, DeleteKeyAndEraseSection) {
-  const std::string path = WriteIni(
-      "[a]\nk=1\nother=2\nK=3\n[b]\nk=4\n[A]\nk=5\n; end\n");
+  const std::string path = WriteIni("[a]\nk=1\nother=2\nK=3\n[b]\nk=4\n[A]\nk=5\n; end\n");
   TIniFile ini(path);
   EXPECT_TRUE(ini.DeleteKey("a", "k"));
   EXPECT_FALSE(ini.ValueExists("a", "k"));

@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestRoot;
 
-std::string UsualName() { return SystemTempDir() + "/vynupdate-" + std::to_string(geteuid()); }
+std::string UsualName() {
+  return SystemTempDir() + "/vynupdate-" + std::to_string(geteuid());
+}
 
 unsigned Mode(const std::string& path) {
   struct stat st {};
@@ -65,8 +67,8 @@ TEST(PrivateTempDir, ANameTakenFirstIsNeverUsed) {
   } cases[] = {
       {"link to a folder of ours", link(geteuid()), false},
       {"another user's link", link(KOther), true},
-      {"a file", [](const std::string& name, const std::string&) { test::WriteFileText(name, "x"); },
-       false},
+      {"a file",
+       [](const std::string& name, const std::string&) { test::WriteFileText(name, "x"); }, false},
       {"another user's folder open to all", folder(KOther, 0777), true},
       {"another user's closed folder", folder(KOther, 0700), true},
       {"a folder of ours open to others", folder(geteuid(), 0777), false},

@@ -31,21 +31,22 @@ TEST(SplitCommandLine, FollowsTheUpdaterRule) {
       {"   \t ", {}},
       {"a b  c", {"a", "b", "c"}},
       {"  lead trail  ", {"lead", "trail"}},
-      {"a\tb\nc", {"a", "b", "c"}},                       // every control character separates
+      {"a\tb\nc", {"a", "b", "c"}},  // every control character separates
       {"1234 L prog \" \" \"C:\\Temp\\\" x.exe",
        {"1234", "L", "prog", " ", "C:\\Temp\\", "x.exe"}},  // quoted space; backslash is plain
       {"\"C:\\Program Files\\App\\\"", {"C:\\Program Files\\App\\"}},
-      {"\"\" a", {"a"}},                                 // empty quotes at the start vanish
-      {"\"\"\"\"b", {"b"}},                              // each pair is skipped
+      {"\"\" a", {"a"}},     // empty quotes at the start vanish
+      {"\"\"\"\"b", {"b"}},  // each pair is skipped
       {"a \"\" b", {"a", "b"}},
-      {"a\"\"b", {"ab"}},                                // inside an argument they are dropped
+      {"a\"\"b", {"ab"}},  // inside an argument they are dropped
       {"pre\"fix text\"post next", {"prefix textpost", "next"}},
       {"\"unterminated text", {"unterminated text"}},
       {"C:\\dir\\ \"a\\\"", {"C:\\dir\\", "a\\"}},
-      {"caf\xc3\xa9 x", {"caf\xc3\xa9", "x"}},             // bytes above 127 are not separators
+      {"caf\xc3\xa9 x", {"caf\xc3\xa9", "x"}},  // bytes above 127 are not separators
   };
   for (const TSplitCase& c : cases)
-    EXPECT_EQ(SplitCommandLine(c.CommandLine), c.Expected) << "command line: [" << c.CommandLine << "]";
+    EXPECT_EQ(SplitCommandLine(c.CommandLine), c.Expected)
+        << "command line: [" << c.CommandLine << "]";
 }
 
 TEST(StartProcess, WaitedExitCodes) {
@@ -145,8 +146,7 @@ TEST(WaitForProcessEnd, WaitsForANonChild) {
     const std::string marker = vyn::test::TestRoot() + "/release-" + mode;
     vyn::TProcessResult sleeper = StartProcess({kHelper, "wait-file", marker}, false);
     ASSERT_TRUE(sleeper.Started);
-    vyn::TProcessResult waiter =
-        StartProcess({kHelper, mode, std::to_string(sleeper.Pid)}, false);
+    vyn::TProcessResult waiter = StartProcess({kHelper, mode, std::to_string(sleeper.Pid)}, false);
     ASSERT_TRUE(waiter.Started);
     EXPECT_FALSE(WaitForProcessEnd(waiter.Pid, 400)) << mode << " ended before the sibling";
     vyn::test::WriteFileText(marker, "");

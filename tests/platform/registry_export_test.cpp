@@ -12,8 +12,12 @@
 namespace vyn {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-std::vector<uint8_t> Text(const std::string& s) { return Bytes(s + '\0'); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+std::vector<uint8_t> Text(const std::string& s) {
+  return Bytes(s + '\0');
+}
 
 void ExpectSameKeys(const std::vector<TRegKey>& expected, const std::vector<TRegKey>& actual) {
   ASSERT_EQ(expected.size(), actual.size());
@@ -30,7 +34,8 @@ void ExpectSameKeys(const std::vector<TRegKey>& expected, const std::vector<TReg
   }
 }
 
-const TRegValue* Find(const std::vector<TRegKey>& keys, const std::string& path, const std::string& name) {
+const TRegValue* Find(const std::vector<TRegKey>& keys, const std::string& path,
+                      const std::string& name) {
   for (const TRegKey& key : keys)
     if (key.Path == path)
       for (const TRegValue& value : key.Values)
@@ -59,7 +64,8 @@ TEST(RegistryExport, EveryKindOfValueRoundTrips) {
            {"None", REG_NONE, {0x42}},
        }},
       {"Software\\Vyn\\Empty key", {}},
-      {"Software\\[crochets] ;point-virgule = égal", {{"@", REG_SZ, Text("pas la valeur par défaut")}}},
+      {"Software\\[crochets] ;point-virgule = égal",
+       {{"@", REG_SZ, Text("pas la valeur par défaut")}}},
   };
   const std::string text = FormatRegistryExport(keys, THiveRoot::HKEY_CURRENT_USER);
   ExpectSameKeys(keys, ParseRegistryExport(text, "memory", THiveRoot::HKEY_CURRENT_USER));
@@ -68,7 +74,8 @@ TEST(RegistryExport, EveryKindOfValueRoundTrips) {
   for (const char* line : {
            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER]\n",
            "\n[HKEY_CURRENT_USER\\Software\\Vyn]\n@=\"défaut\"\n",
-           "\n\"Quoted \\\"name\\\" with \\\\ back\\\\slashes\"=\"C:\\\\Program Files\\\\\\\"vyn\\\"\\\\\"\n",
+           "\n\"Quoted \\\"name\\\" with \\\\ back\\\\slashes\"=\"C:\\\\Program "
+           "Files\\\\\\\"vyn\\\"\\\\\"\n",
            "\n\"Dword\"=dword:8000000a\n",
            "\n\"ShortDword\"=hex(4):01\n",
            "\n\"Binary\"=hex:00,ff,10\n",
@@ -83,7 +90,8 @@ TEST(RegistryExport, EveryKindOfValueRoundTrips) {
 
 TEST(RegistryExport, ReadsTheUtf16ExportWindowsWrites) {
   const std::string path = std::string(VYN_TEST_FIXTURE_DIR) + "/registry/windows_export.reg";
-  const auto keys = ParseRegistryExport(test::ReadFileText(path), path, THiveRoot::HKEY_CURRENT_USER);
+  const auto keys =
+      ParseRegistryExport(test::ReadFileText(path), path, THiveRoot::HKEY_CURRENT_USER);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[1].Path, "Software\\Vyn Test\\Vide");
   EXPECT_TRUE(keys[1].Values.empty());
@@ -126,26 +134,36 @@ TEST(RegistryExport, AcceptsTheVariantsOtherToolsWrite) {
   };
   const std::string key = "[HKEY_CURRENT_USER\\K]";
   const TCase cases[] = {
-      {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n" + key + "\r\n\"V\"=\"é\"\r\n",
+      {"UTF-8 with BOM and CRLF",
+       "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n" + key + "\r\n\"V\"=\"é\"\r\n",
        REG_SZ, Text("é")},
-      {"REGEDIT4 in the Western code page", "REGEDIT4\n\n" + key + "\n\"V\"=\"\xE9t\xE9 \x80\"\n", REG_SZ,
-       Text("été €")},
-      {"REGEDIT4 hex(2) holds 8-bit text", "REGEDIT4\n\n" + key + "\n\"V\"=hex(2):25,41,25,00\n", REG_EXPAND_SZ,
-       Text("%A%")},
+      {"REGEDIT4 in the Western code page", "REGEDIT4\n\n" + key + "\n\"V\"=\"\xE9t\xE9 \x80\"\n",
+       REG_SZ, Text("été €")},
+      {"REGEDIT4 hex(2) holds 8-bit text", "REGEDIT4\n\n" + key + "\n\"V\"=hex(2):25,41,25,00\n",
+       REG_EXPAND_SZ, Text("%A%")},
       {"comments, blank lines, spaces around =",
-       "Windows Registry Editor Version 5.00\n; note\n\n" + key + "\n  ; indented note\n\"V\" = dword:1\n", REG_DWORD,
+       "Windows Registry Editor Version 5.00\n; note\n\n" + key +
+           "\n  ; indented note\n\"V\" = dword:1\n",
+       REG_DWORD,
        {1, 0, 0, 0}},
-      {"upper-case type words", "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=DWORD:FFFFFFFE\n", REG_DWORD,
+      {"upper-case type words",
+       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=DWORD:FFFFFFFE\n",
+       REG_DWORD,
        {0xfe, 0xff, 0xff, 0xff}},
       {"hex list with spaces, continuation and trailing comma",
-       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=hex: 01, 02 ,\\\n   03,\\\n\n", REG_BINARY,
+       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=hex: 01, 02 ,\\\n   03,\\\n\n",
+       REG_BINARY,
        {1, 2, 3}},
-      {"unknown escape keeps its backslash", "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=\"C:\\temp\"\n",
-       REG_SZ, Text("C:\\temp")},
+      {"unknown escape keeps its backslash",
+       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=\"C:\\temp\"\n", REG_SZ,
+       Text("C:\\temp")},
       {"hex(1) without terminating zero gets one",
-       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=hex(1):41,00\n", REG_SZ, Text("A")},
+       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=hex(1):41,00\n", REG_SZ,
+       Text("A")},
       {"the same value twice: the last wins",
-       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=dword:1\n" + key + "\n\"v\"=dword:2\n", REG_DWORD,
+       "Windows Registry Editor Version 5.00\n" + key + "\n\"V\"=dword:1\n" + key +
+           "\n\"v\"=dword:2\n",
+       REG_DWORD,
        {2, 0, 0, 0}},
   };
   for (const TCase& c : cases) {
@@ -168,7 +186,10 @@ TEST(RegistryExport, RefusesWhatItCannotReadNamingFileAndLine) {
     const char* Line;
   };
   const TCase cases[] = {
-      {"garbage", "\x7f" "ELF\x01\x00\x00garbage", "ligne 1"},
+      {"garbage",
+       "\x7f"
+       "ELF\x01\x00\x00garbage",
+       "ligne 1"},
       {"no header", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n", "ligne 1"},
       {"unterminated string", head + "\"V\"=\"abc\n", "ligne 4"},
       {"unterminated name", head + "\"V=dword:1\n", "ligne 4"},
@@ -208,7 +229,8 @@ TEST(RegistryExport, HugeValueRoundTrips) {
   std::vector<uint8_t> big(10 * 1024 * 1024);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   std::string bigText(3 * 1024 * 1024, 'x');
-  const std::vector<TRegKey> keys = {{"Big", {{"Blob", REG_BINARY, big}, {"Text", REG_SZ, Text(bigText)}}}};
+  const std::vector<TRegKey> keys = {
+      {"Big", {{"Blob", REG_BINARY, big}, {"Text", REG_SZ, Text(bigText)}}}};
   const std::string text = FormatRegistryExport(keys, THiveRoot::HKEY_LOCAL_MACHINE);
   ExpectSameKeys(keys, ParseRegistryExport(text, "big.reg", THiveRoot::HKEY_LOCAL_MACHINE));
 }

@@ -37,7 +37,8 @@ int WaitStatus(pid_t pid, int options = 0) {
 
 int Temporaries(const std::string& hive) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(hive).parent_path())) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(hive).parent_path())) {
     const std::string name = entry.path().filename().string();
     count += name.rfind(".HKEY_CURRENT_USER.reg.", 0) == 0;
   }

@@ -17,7 +17,9 @@ namespace {
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
 
-std::string UserHive() { return HiveFilePath(THiveRoot::HKEY_CURRENT_USER); }
+std::string UserHive() {
+  return HiveFilePath(THiveRoot::HKEY_CURRENT_USER);
+}
 
 std::string ErrorOf(const std::function<void()>& action) {
   try {
@@ -34,11 +36,15 @@ class Registry : public ::testing::Test {
 };
 
 TEST_F(Registry, HiveFilesLiveWhereTheEnvironmentSays) {
-  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_CURRENT_USER), test::TestRoot() + "/registry/HKEY_CURRENT_USER.reg");
-  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_LOCAL_MACHINE), test::TestRoot() + "/registry/HKEY_LOCAL_MACHINE.reg");
+  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_CURRENT_USER),
+            test::TestRoot() + "/registry/HKEY_CURRENT_USER.reg");
+  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_LOCAL_MACHINE),
+            test::TestRoot() + "/registry/HKEY_LOCAL_MACHINE.reg");
   unsetenv("VYN_REGISTRY_DIR");
-  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_CURRENT_USER), test::TestRoot() + "/config/vynWebBrowser/HKEY_CURRENT_USER.reg");
-  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_LOCAL_MACHINE), "/etc/vynWebBrowser/HKEY_LOCAL_MACHINE.reg");
+  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_CURRENT_USER),
+            test::TestRoot() + "/config/vynWebBrowser/HKEY_CURRENT_USER.reg");
+  EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_LOCAL_MACHINE),
+            "/etc/vynWebBrowser/HKEY_LOCAL_MACHINE.reg");
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(HiveFilePath(THiveRoot::HKEY_CURRENT_USER),
             test::TestRoot() + "/home/.config/vynWebBrowser/HKEY_CURRENT_USER.reg");
@@ -203,13 +209,16 @@ TEST_F(Registry, ReadsCheckTypeAndSizeWithTheFrenchTexts) {
 
 TEST_F(Registry, RefusedWritesRaiseTheFrenchText) {
   TRegistry reg;
-  EXPECT_EQ(ErrorOf([&] { reg.WriteString("NoKey", "x"); }), "Echec à la définition des données pour 'NoKey'");
+  EXPECT_EQ(ErrorOf([&] { reg.WriteString("NoKey", "x"); }),
+            "Echec à la définition des données pour 'NoKey'");
   ASSERT_TRUE(reg.CreateKey("K"));
   ASSERT_TRUE(reg.OpenKeyReadOnly("K"));
-  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("ReadOnly", 1); }), "Echec à la définition des données pour 'ReadOnly'");
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("ReadOnly", 1); }),
+            "Echec à la définition des données pour 'ReadOnly'");
   EXPECT_FALSE(reg.DeleteValue("ReadOnly"));
   ASSERT_TRUE(reg.OpenKey("\\K", false));
-  EXPECT_EQ(ErrorOf([&] { reg.WriteString("Latin1", "\xE9t\xE9"); }), "Echec à la définition des données pour 'Latin1'");
+  EXPECT_EQ(ErrorOf([&] { reg.WriteString("Latin1", "\xE9t\xE9"); }),
+            "Echec à la définition des données pour 'Latin1'");
   EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("Two\nLines", 1); }),
             "Echec à la définition des données pour 'Two\nLines'");
   EXPECT_TRUE(reg.GetValueNames().empty());
@@ -230,7 +239,8 @@ TEST_F(Registry, UnwritableMachineHiveReadsEmptyAndRefusesWrites) {
 }
 
 TEST_F(Registry, CorruptHiveRaisesNamingTheFileAndIsNeverOverwritten) {
-  const std::string corrupt = kHeader + "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n\"W\"=\"unterminated\n";
+  const std::string corrupt =
+      kHeader + "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n\"W\"=\"unterminated\n";
   test::WriteFileText(UserHive(), corrupt);
   TRegistry reg;
   const std::string named = "'" + UserHive() + "'";
@@ -272,7 +282,8 @@ TEST_F(Registry, DeletesValuesAndWholeKeys) {
 }
 
 TEST_F(Registry, WindowsExportAsHiveFileReadsAndSurvivesAWrite) {
-  std::filesystem::copy_file(std::string(VYN_TEST_FIXTURE_DIR) + "/registry/windows_export.reg", UserHive());
+  std::filesystem::copy_file(std::string(VYN_TEST_FIXTURE_DIR) + "/registry/windows_export.reg",
+                             UserHive());
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey("Software\\Vyn Test", false));
   EXPECT_EQ(reg.ReadString("HomePage"), "https://exemple.fr/accueil");
@@ -281,10 +292,11 @@ TEST_F(Registry, WindowsExportAsHiveFileReadsAndSurvivesAWrite) {
   EXPECT_EQ(reg.ReadInteger("Negatif"), -1);
 
   reg.WriteInteger("Compteur", 11);  // rewritten as UTF-8 text, nothing else changes
-  const auto before = ParseRegistryExport(test::ReadFileText(std::string(VYN_TEST_FIXTURE_DIR) +
-                                                             "/registry/windows_export.reg"),
-                                          "fixture", THiveRoot::HKEY_CURRENT_USER);
-  auto after = ParseRegistryExport(test::ReadFileText(UserHive()), UserHive(), THiveRoot::HKEY_CURRENT_USER);
+  const auto before = ParseRegistryExport(
+      test::ReadFileText(std::string(VYN_TEST_FIXTURE_DIR) + "/registry/windows_export.reg"),
+      "fixture", THiveRoot::HKEY_CURRENT_USER);
+  auto after =
+      ParseRegistryExport(test::ReadFileText(UserHive()), UserHive(), THiveRoot::HKEY_CURRENT_USER);
   ASSERT_EQ(after.size(), before.size());
   ASSERT_EQ(after[0].Values.size(), before[0].Values.size());
   for (size_t i = 0; i < before[0].Values.size(); ++i) {

@@ -42,7 +42,7 @@ TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) 
   const std::string root = FilesFolder();
   const struct {
     const char* Name;
-    const char* Old;     // nullptr: no file there before
+    const char* Old;  // nullptr: no file there before
     unsigned OldMode;
     bool KeepReplaced;
     unsigned Expected;
@@ -95,7 +95,8 @@ TEST(ReplacingFile, WithoutCommitOrWithoutAFolderNothingChanges) {
   EXPECT_FALSE(nowhere.Opened());
   EXPECT_FALSE(nowhere.Write("x"));
   EXPECT_FALSE(nowhere.Commit());
-  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos) << nowhere.Error();
+  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos)
+      << nowhere.Error();
 }
 
 }  // namespace

@@ -24,15 +24,15 @@ TEST(TempFile, NameShapeAndNewEmptyPrivateFile) {
     const char* Prefix;
     const char* Lead;
   };
-  const TCase cases[] = {{"vynupdate", "vyn"}, {"ab", "ab"}, {"", ""}, {"été", "été"},
-                         {"éàüx", "éàü"}};
+  const TCase cases[] = {
+      {"vynupdate", "vyn"}, {"ab", "ab"}, {"", ""}, {"été", "été"}, {"éàüx", "éàü"}};
   for (const TCase& c : cases) {
     const std::string name = GetTempFileName(TestRoot(), c.Prefix);
     ASSERT_FALSE(name.empty()) << c.Prefix;
     const std::string expectedStart = TestRoot() + "/" + c.Lead;
     ASSERT_EQ(name.compare(0, expectedStart.size(), expectedStart), 0) << name;
-    EXPECT_TRUE(std::regex_match(name.substr(expectedStart.size()),
-                                 std::regex("[0-9A-F]{4}\\.tmp")))
+    EXPECT_TRUE(
+        std::regex_match(name.substr(expectedStart.size()), std::regex("[0-9A-F]{4}\\.tmp")))
         << name;
     struct stat info {};
     ASSERT_EQ(stat(name.c_str(), &info), 0);

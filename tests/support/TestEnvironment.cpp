@@ -26,8 +26,8 @@ TIsolatedEnvironment::TIsolatedEnvironment() : FPreviousRoot(gRoot) {
     fs::create_directories(root / sub);
   const auto set = [this](const char* name, const std::optional<std::string>& value) {
     const char* previous = getenv(name);
-    FPreviousVariables.emplace_back(name, previous ? std::optional<std::string>(previous)
-                                                   : std::nullopt);
+    FPreviousVariables.emplace_back(name,
+                                    previous ? std::optional<std::string>(previous) : std::nullopt);
     if (value)
       setenv(name, value->c_str(), 1);
     else
@@ -59,7 +59,9 @@ TIsolatedEnvironment::~TIsolatedEnvironment() {
   }
 }
 
-const std::string& TestRoot() { return gRoot; }
+const std::string& TestRoot() {
+  return gRoot;
+}
 
 std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

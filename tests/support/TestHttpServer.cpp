@@ -37,8 +37,8 @@ bool MakeSelfSignedCertificate(const std::string& folder, std::string& certifica
   key = folder + "/test-key.pem";
   const std::string command =
       "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
-      " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" + key + "' -out '" +
-      certificate + "' >/dev/null 2>&1";
+      " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
+      key + "' -out '" + certificate + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -55,7 +55,9 @@ TTestHttpServer::TTestHttpServer(bool https) : FHttps(https) {
   FServer->set_tcp_nodelay(true);
 }
 
-TTestHttpServer::~TTestHttpServer() { Stop(); }
+TTestHttpServer::~TTestHttpServer() {
+  Stop();
+}
 
 void TTestHttpServer::Serve(const std::string& path, const std::string& body) {
   FServer->Get(path, [body](const httplib::Request&, httplib::Response& res) {

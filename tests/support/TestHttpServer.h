@@ -28,8 +28,8 @@ public:
   // GET `path` answers 200 with `body` and its length.
   void Serve(const std::string& path, const std::string& body);
   // GET `path` answers 200 only with "Authorization: Basic" for user:password, else 401.
-  void ServeWithBasicAuth(const std::string& path, const std::string& body,
-                          const std::string& user, const std::string& password);
+  void ServeWithBasicAuth(const std::string& path, const std::string& body, const std::string& user,
+                          const std::string& password);
 
   void Start();
   void Stop();

@@ -14,7 +14,9 @@ TEST(EmbeddedResourceTest, PackedResourceExpandsToTheFile) {
   ASSERT_TRUE(bytes);
   const std::string packed(*bytes);
   ASSERT_GE(packed.size(), 14u);
-  EXPECT_EQ(packed.substr(0, 9), std::string("SZDD\x88\xF0\x27\x33" "A", 9));
+  EXPECT_EQ(packed.substr(0, 9), std::string("SZDD\x88\xF0\x27\x33"
+                                             "A",
+                                             9));
   EXPECT_EQ(packed[9], std::string(VYN_PACKED_ORIGINAL).back());
   EXPECT_TRUE(test::ExpandWithLZFile(packed) == test::ReadFileText(VYN_PACKED_ORIGINAL));
 }

@@ -66,7 +66,9 @@ TEST(SzddPackTest, ExpandsBackWithLZFileAndMsexpand) {
 
 TEST(SzddPackTest, HeaderHoldsTheCharacterAndTheSizeLittleEndian) {
   const std::string packed = PackSzdd(std::string(0x10203, 'z'), 'q');
-  EXPECT_EQ(packed.substr(0, 14), std::string("SZDD\x88\xF0\x27\x33" "Aq\x03\x02\x01\x00", 14));
+  EXPECT_EQ(packed.substr(0, 14), std::string("SZDD\x88\xF0\x27\x33"
+                                              "Aq\x03\x02\x01\x00",
+                                              14));
 }
 
 TEST(SzddPackTest, MatchesReachIntoTheInitialSpacesAndOverlapThemselves) {
@@ -96,7 +98,8 @@ TEST(SzddPackTest, TakesAShorterCopyWhenThatSavesItemsLater) {
   constexpr std::size_t kUnits = 12;
   std::string data;
   for (std::size_t unit = 0; unit < kUnits; ++unit) {
-    const std::string a = alphabet.substr(unit * 20, 18), fresh = alphabet.substr(unit * 20 + 18, 2);
+    const std::string a = alphabet.substr(unit * 20, 18),
+                      fresh = alphabet.substr(unit * 20 + 18, 2);
     data += a + a.substr(14) + fresh + a + fresh;
   }
   const std::string packed = PackSzdd(data, 'e');
@@ -124,7 +127,8 @@ TEST(SzddPackTest, PacksNoLargerThanMscompress) {
     SCOPED_TRACE(path);
     const std::string data = test::ReadFileText(path);
     const std::size_t ours = PackSzdd(data, 'e').size(), theirs = test::MscompressSize(data);
-    std::cout << path << ": " << data.size() << " bytes, packed " << ours << ", mscompress " << theirs << "\n";
+    std::cout << path << ": " << data.size() << " bytes, packed " << ours << ", mscompress "
+              << theirs << "\n";
     EXPECT_LE(ours, theirs);
   }
 }
@@ -132,7 +136,8 @@ TEST(SzddPackTest, PacksNoLargerThanMscompress) {
 TEST(SzddPackTest, RefusesMoreThanTheSizeFieldHoldsWithoutReadingIt) {
   // Address space that faults when touched: the refusal must come before any read.
   const std::size_t size = std::size_t{kSzddMaxSize} + 1;
-  void* reserved = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* reserved =
+      mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(reserved, MAP_FAILED);
   bool written = false;
   EXPECT_THROW(PackSzdd(std::string_view(static_cast<const char*>(reserved), size), 'e',
@@ -145,8 +150,8 @@ TEST(SzddPackTest, RefusesMoreThanTheSizeFieldHoldsWithoutReadingIt) {
 class SzddPackCommandTest : public ::testing::Test {
 protected:
   int Pack(const std::string& input, const std::string& output) {
-    const std::string command = std::string("'") + VYN_SZDD_PACK + "' '" + input + "' '" + output + "' 2>'" +
-                                FErrors + "'";
+    const std::string command =
+        std::string("'") + VYN_SZDD_PACK + "' '" + input + "' '" + output + "' 2>'" + FErrors + "'";
     return std::system(command.c_str());
   }
   void SetUp() override { std::filesystem::create_directory(FFolder); }
@@ -174,7 +179,8 @@ TEST_F(SzddPackCommandTest, RefusesATooLargeOrMissingInputAndWritesNothing) {
   EXPECT_NE(Pack(FFolder + "/missing", FFolder + "/missin_"), 0);
   EXPECT_NE(test::ReadFileText(FErrors).find("cannot open"), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(FFolder))
-    EXPECT_TRUE(entry.path().filename() == "huge.bin" || entry.path().filename() == "errors") << entry.path();
+    EXPECT_TRUE(entry.path().filename() == "huge.bin" || entry.path().filename() == "errors")
+        << entry.path();
 }
 
 }  // namespace

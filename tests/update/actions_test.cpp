@@ -53,8 +53,8 @@ public:
                       const std::string& okCaption, const std::string& acceptCaption,
                       const std::string& refuseCaption) override {
     Buttons = okCaption + "|" + acceptCaption + "|" + refuseCaption;
-    return TScriptedUserInterface::ShowEULADialog(caption, text, richText, okCaption,
-                                                  acceptCaption, refuseCaption);
+    return TScriptedUserInterface::ShowEULADialog(caption, text, richText, okCaption, acceptCaption,
+                                                  refuseCaption);
   }
   std::string Buttons;
 };
@@ -144,7 +144,8 @@ TEST_F(ActionsTest, ActionsRunInOrderAndTheQuestionComesLast) {
   EXPECT_EQ(FUi.Calls, (Lines{"MessageBox:first\rsecond", "HTMLDialog:" + ExeDir() + "\\page.html",
                               "MessageBox:Go on?"}));
   EXPECT_EQ(order, (Lines{"before:one \"two words\"", "custom:hello:42"}));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgFoundMessage, msgFoundHtmlDialog, msgFoundShowUrl, msgFoundQuery}));
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgFoundMessage, msgFoundHtmlDialog,
+                                                    msgFoundShowUrl, msgFoundQuery}));
   EXPECT_EQ(FEngine.FindMessage(msgFoundMessage)->Status, 3);
   EXPECT_EQ(FEngine.FindMessage(msgFoundHtmlDialog)->Status, 7);
   EXPECT_EQ(FEngine.FindMessage(msgFoundShowUrl)->Status, 3);
@@ -195,13 +196,12 @@ TEST_F(ActionsTest, ShellSyntaxIsNeverExecuted) {
   const std::string program = FFolder + "/before.sh";
   WriteRecorder(program);
   const std::string trap = FFolder + "/pwned";
-  const std::string params = "a;touch " + trap + "1 \"$(touch " + trap + "2)\" `touch " + trap +
-                             "3` |touch " + trap + "4";
+  const std::string params =
+      "a;touch " + trap + "1 \"$(touch " + trap + "2)\" `touch " + trap + "3` |touch " + trap + "4";
   WriteControl("[action]\nrunbefore=" + program + "\nrunbeforeparam=" + params + "\n");
   EXPECT_EQ(FEngine.HandleActions(), 0);
-  EXPECT_EQ(RecordedArguments(program),
-            (Lines{"a;touch", trap + "1", "$(touch " + trap + "2)", "`touch", trap + "3`",
-                   "|touch", trap + "4"}));
+  EXPECT_EQ(RecordedArguments(program), (Lines{"a;touch", trap + "1", "$(touch " + trap + "2)",
+                                               "`touch", trap + "3`", "|touch", trap + "4"}));
 
   WriteControl("[action]\nrunbefore=" + program + ";touch " + trap + "5\n");
   std::filesystem::remove(program + ".args");
@@ -237,8 +237,8 @@ TEST_F(ActionsTest, WhatsNewComesFromTheLanguageSection) {
   FServer.Serve("/en.txt", "News\n");
   FServer.Serve("/other.txt", "Autre\rtexte");
   Connect();
-  WriteControl("[whatsnew]\nfile=" + FServer.Url("/en.txt") + "\n[whatsnewFR]\nfile=" +
-               FServer.Url("/fr.txt") + "\n");
+  WriteControl("[whatsnew]\nfile=" + FServer.Url("/en.txt") +
+               "\n[whatsnewFR]\nfile=" + FServer.Url("/fr.txt") + "\n");
   FEngine.LanguageID = "FR";
   std::vector<std::string> announced;
   FEngine.OnBeforeFileDownload = [&](TVudIvazoz&, int index, const std::string& description,
@@ -278,8 +278,8 @@ TEST_F(ActionsTest, LicenceStreamKeepsItsBytes) {
 
 TEST_F(ActionsTest, TextsThatCannotBeHadAreNone) {
   Connect();
-  WriteControl("[whatsnew]\nfile=" + FServer.Url("/missing.txt") + "\n[eula]\nfile=" +
-               FServer.Url("/") + "\n");
+  WriteControl("[whatsnew]\nfile=" + FServer.Url("/missing.txt") +
+               "\n[eula]\nfile=" + FServer.Url("/") + "\n");
   EXPECT_FALSE(FEngine.GetWhatsNew());
   EXPECT_FALSE(FEngine.GetWhatsNewStream());
   EXPECT_FALSE(FEngine.GetEULA());
@@ -361,7 +361,10 @@ TEST_F(ActionsTest, LicenceNeedsHandlerAndDialogForPlainText) {
     int Expected;
   };
   const TCase cases[] = {
-      {0, true, -1}, {1, false, -1}, {1, true, 0}, {std::nullopt, true, -1},
+      {0, true, -1},
+      {1, false, -1},
+      {1, true, 0},
+      {std::nullopt, true, -1},
   };
   for (const TCase& c : cases) {
     FUi.Calls.clear();
@@ -470,8 +473,8 @@ TEST_F(UpdateActionsTest, PatcherOnlyWithUtilityAndApplyPatch) {
     bool ApplyPatch;
     int Extractions;
   };
-  for (const TCase& c : {TCase{nullptr, true, 0}, TCase{&utility, false, 0},
-                         TCase{&utility, true, 1}}) {
+  for (const TCase& c :
+       {TCase{nullptr, true, 0}, TCase{&utility, false, 0}, TCase{&utility, true, 1}}) {
     FEngine.Utility = c.Utility;
     FEngine.ApplyPatch = c.ApplyPatch;
     FEngine.PatcherExtractions = 0;

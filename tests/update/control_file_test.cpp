@@ -152,9 +152,9 @@ TEST(ControlFileHttpTest, StartFetchCheckAndStop) {
   EXPECT_FALSE(FileExists(controlFile));
 
   const std::string log = test::ReadFileText(test::TestRoot() + "/update.log");
-  for (const char* part : {"[926] Update control file found (Status:3) (Error:0)",
-                           "[928] Date based update found", "[929] New version found : 01/02/2030",
-                           "[949] Closed Internet connection"})
+  for (const char* part :
+       {"[926] Update control file found (Status:3) (Error:0)", "[928] Date based update found",
+        "[929] New version found : 01/02/2030", "[949] Closed Internet connection"})
     EXPECT_NE(log.find(part), std::string::npos) << part;
 }
 

@@ -44,12 +44,13 @@ protected:
 };
 
 TEST_F(FileListTest, EveryKeyOfAFileSectionAndTheDefaults) {
-  EXPECT_EQ(Read("[files]\ncount=2\n"
-                 "[file1]\nurl=http://h/{APP}.bin\ntargetdir={TMP}\\sub\nlocalversion=C:\\x\\app.exe\n"
-                 "newversion=1.2.3.4\nnewsize=77\nnewchecksum=0x10\ncustomversion=c1\n"
-                 "date=01/02/2030\ntime=10:11\ndescr=First file\ncompressed=1\nfilesize=500\n"
-                 "mandatory=1\npreselect=0\nhidden=1\n"),
-            2);
+  EXPECT_EQ(
+      Read("[files]\ncount=2\n"
+           "[file1]\nurl=http://h/{APP}.bin\ntargetdir={TMP}\\sub\nlocalversion=C:\\x\\app.exe\n"
+           "newversion=1.2.3.4\nnewsize=77\nnewchecksum=0x10\ncustomversion=c1\n"
+           "date=01/02/2030\ntime=10:11\ndescr=First file\ncompressed=1\nfilesize=500\n"
+           "mandatory=1\npreselect=0\nhidden=1\n"),
+      2);
   EXPECT_EQ(FEngine.MessageIds(), std::vector<int>{msgFoundFileUpdate});
   ASSERT_EQ(FEngine.FileList().Count(), 2);
   const TFileDescription& f = FEngine.FileList().Items(0);
@@ -103,7 +104,8 @@ TEST_F(FileListTest, CountsThatAnnounceNoFileOrFarTooMany) {
   }
   FEngine.Messages.clear();
   Read("[files]\ncount=-1\n");
-  EXPECT_EQ(FEngine.FindMessage(msgFileCountOutOfRange)->Text, "File count out of range : -1 (0 to 10000)");
+  EXPECT_EQ(FEngine.FindMessage(msgFileCountOutOfRange)->Text,
+            "File count out of range : -1 (0 to 10000)");
 }
 
 TEST_F(FileListTest, SizesOfTheWholeListAndOfWhatCameBeforeTheActiveFile) {
@@ -133,12 +135,21 @@ TEST_F(FileListTest, InstalledFilesThatAreCurrentAreDropped) {
     return FormatShortDate(FileTimeToDateTime(fileTime + offset * 86400));
   };
   EXPECT_EQ(Read("[files]\ncount=6\n"
-                 "[file1]\nurl=http://h/a/same.dat\nlocalversion=" + same + "\nnewchecksum=" + sum + "\n"
-                 "[file2]\nurl=http://h/changed.dat\nlocalversion=" + same + "\nnewchecksum=" + otherSum + "\n"
-                 "[file3]\nurl=http://h/older.dat\nlocalversion=" + dated + "\ndate=" + day(-1) + "\n"
-                 "[file4]\nurl=http://h/newer.dat\nlocalversion=" + dated + "\ndate=" + day(2) + "\n"
-                 "[file5]\nurl=http://h/gone.dat\nlocalversion=" + TestRoot() + "/none\ndate=" +
-                 day(-5) + "\n"
+                 "[file1]\nurl=http://h/a/same.dat\nlocalversion=" +
+                 same + "\nnewchecksum=" + sum +
+                 "\n"
+                 "[file2]\nurl=http://h/changed.dat\nlocalversion=" +
+                 same + "\nnewchecksum=" + otherSum +
+                 "\n"
+                 "[file3]\nurl=http://h/older.dat\nlocalversion=" +
+                 dated + "\ndate=" + day(-1) +
+                 "\n"
+                 "[file4]\nurl=http://h/newer.dat\nlocalversion=" +
+                 dated + "\ndate=" + day(2) +
+                 "\n"
+                 "[file5]\nurl=http://h/gone.dat\nlocalversion=" +
+                 TestRoot() + "/none\ndate=" + day(-5) +
+                 "\n"
                  "[file6]\nurl=http://h/plain.dat\nnewversion=9.9\nnewsize=5\nnewchecksum=1\n"),
             6);
   FEngine.Messages.clear();
@@ -146,7 +157,8 @@ TEST_F(FileListTest, InstalledFilesThatAreCurrentAreDropped) {
   EXPECT_EQ(Urls(), (std::vector<std::string>{"http://h/changed.dat", "http://h/newer.dat",
                                               "http://h/gone.dat", "http://h/plain.dat"}));
   EXPECT_EQ(Count(msgProcessingFile), 6);
-  EXPECT_EQ(Count(msgNoNewVersion), 1);  // the checksum-equal file; the dated one goes without a word
+  EXPECT_EQ(Count(msgNoNewVersion),
+            1);  // the checksum-equal file; the dated one goes without a word
   ASSERT_GE(FEngine.Messages.size(), 2u);
   EXPECT_EQ(FEngine.Messages[0].Text,
             "Processing file : http://h/a/same.dat[" + same + ",nv=,nd=,ns=0,nc=" + sum + "]");
@@ -164,13 +176,18 @@ TEST_F(FileListTest, InstalledFilesThatAreCurrentAreDropped) {
 
 TEST_F(FileListTest, TheVersionHandlerSeesTheComparedVersionsAndMayDropAFile) {
   const std::string exe = ExePath();  // carries the project's version note
-  Read("[files]\ncount=3\n"
-       "[file1]\nurl=http://h/a\nlocalversion=" + exe + "\nnewversion=99.0\ncustomversion=keep\n"
-       "[file2]\nurl=http://h/b\nlocalversion=" + exe + "\nnewversion=99.0\ncustomversion=drop\n"
-       "[file3]\nurl=http://h/c\nnewversion=1\n");
+  Read(
+      "[files]\ncount=3\n"
+      "[file1]\nurl=http://h/a\nlocalversion=" +
+      exe +
+      "\nnewversion=99.0\ncustomversion=keep\n"
+      "[file2]\nurl=http://h/b\nlocalversion=" +
+      exe +
+      "\nnewversion=99.0\ncustomversion=drop\n"
+      "[file3]\nurl=http://h/c\nnewversion=1\n");
   std::vector<std::string> seen;
-  FEngine.OnFileVersionCheck = [&](TVudIvazoz&, const std::string& custom,
-                                   const std::string& local, bool& isNew) {
+  FEngine.OnFileVersionCheck = [&](TVudIvazoz&, const std::string& custom, const std::string& local,
+                                   bool& isNew) {
     seen.push_back(custom + "|" + local);
     isNew = custom == "keep";
   };
@@ -182,9 +199,10 @@ TEST_F(FileListTest, TheVersionHandlerSeesTheComparedVersionsAndMayDropAFile) {
 }
 
 TEST_F(FileListTest, TheListHandlerDropsFilesByPositionButNeverAMandatoryOne) {
-  Read("[files]\ncount=5\n"
-       "[file1]\nurl=u1\ndescr=one\n[file2]\nurl=u2\ndescr=two\nmandatory=1\n"
-       "[file3]\nurl=u3\ndescr=three\n[file4]\nurl=u4\ndescr=four\n[file5]\nurl=u5\ndescr=five\n");
+  Read(
+      "[files]\ncount=5\n"
+      "[file1]\nurl=u1\ndescr=one\n[file2]\nurl=u2\ndescr=two\nmandatory=1\n"
+      "[file3]\nurl=u3\ndescr=three\n[file4]\nurl=u4\ndescr=four\n[file5]\nurl=u5\ndescr=five\n");
   std::vector<std::string> offered;
   FEngine.OnGetFileList = [&](TVudIvazoz&, std::vector<std::string>& list) {
     offered = list;

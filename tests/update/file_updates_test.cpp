@@ -138,9 +138,9 @@ TEST_F(FileUpdates, AFailedDownloadIsReportedAndTheNextOneStillFetched) {
   EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "B");
   EXPECT_EQ(FEngine.FileList().ActiveItem, 1);
   // Silent: no question; the progress window around each transfer, the failed one included.
-  EXPECT_EQ(CallsWithout("ProgressUpdate"),
-            (std::vector<std::string>{"ProgressShow", "ProgressHide", "ProgressShow",
-                                      "ProgressHide"}));
+  EXPECT_EQ(
+      CallsWithout("ProgressUpdate"),
+      (std::vector<std::string>{"ProgressShow", "ProgressHide", "ProgressShow", "ProgressHide"}));
 }
 
 TEST_F(FileUpdates, TheProgressWindowIsHiddenWhenATransferThrows) {

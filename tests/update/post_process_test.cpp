@@ -274,10 +274,9 @@ TEST_F(PostProcess, APatchRunsTheToolOnThePatchAndTheInstalledFile) {
     std::vector<std::string> expected = patchArgs;
     if (logging) expected.insert(expected.begin(), "-v");
     EXPECT_EQ(Recorded(), expected);
-    const std::string command = logging
-                                    ? "patcher.exe -v " + FStaging + "fix.pat \"" + installed +
-                                          "\" >> WUPDATE.LOG"
-                                    : "patcher.exe " + FStaging + "fix.pat \"" + installed + "\"";
+    const std::string command =
+        logging ? "patcher.exe -v " + FStaging + "fix.pat \"" + installed + "\" >> WUPDATE.LOG"
+                : "patcher.exe " + FStaging + "fix.pat \"" + installed + "\"";
     ExpectMessage(msgExec, "Exec: " + command, 18, 0);
     EXPECT_EQ(ReadFileText(FApp + "WUPDATE.LOG"),
               logging ? "earlier line\npatcher output\n" : "earlier line\n");
@@ -372,9 +371,7 @@ TEST_F(PostProcess, ABareProgramNameIsNeverTakenFromPath) {
   const std::string bin = test::TestRoot() + "/bin/";
   fs::create_directories(bin);
   const std::string marker = test::TestRoot() + "/ran-";
-  const auto script = [&](const char* who) {
-    return "#!/bin/sh\ntouch '" + marker + who + "'\n";
-  };
+  const auto script = [&](const char* who) { return "#!/bin/sh\ntouch '" + marker + who + "'\n"; };
   WriteProgram(bin + "vyn-tool", script("path"));
   const std::string previousPath = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (bin + ":" + previousPath).c_str(), 1);

@@ -95,7 +95,7 @@ TEST(PostUpdateTest, ResourceThatCannotBeRequested) {
       {live, "/report.php\r\nX-Injected: 1", msgPostResourceFailed},
       {live, std::string("/report.php\0/other", 18), msgPostResourceFailed},
       {live, "/report\x7F.php", msgPostResourceFailed},
-      {closed, "/a b.php", msgPostConnectFailed},  // the connection is tried first
+      {closed, "/a b.php", msgPostConnectFailed},             // the connection is tried first
       {live + "/other", "report.php", msgPostConnectFailed},  // not a host name
       {"user:pw@" + live, "report.php", msgPostConnectFailed},
   };

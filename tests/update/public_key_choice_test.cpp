@@ -62,9 +62,8 @@ TEST(UpdatePublicKey, AMachineHiveThatCannotBeReadRefusesEveryControlFile) {
     std::string Hive;
   } cases[] = {
       {"not a hive", "this is not a registry file\n"},
-      {"not text",
-       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\" + KRegPath +
-           "]\r\n\"UpdatePublicKey\"=dword:00000001\r\n"},
+      {"not text", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\" + KRegPath +
+                       "]\r\n\"UpdatePublicKey\"=dword:00000001\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -94,7 +94,8 @@ TEST_F(RestartTest, TheComponentTestIsASubstringTestWithoutCase) {
   EXPECT_TRUE(FEngine.IsApplicationComponent("TOOLS.dll"));
   EXPECT_TRUE(FEngine.IsApplicationComponent("p.exe"));  // inside APP.EXE
   EXPECT_FALSE(FEngine.IsApplicationComponent("other.exe"));
-  EXPECT_EQ(FEngine.FindMessage(msgApplicationComponent)->Text, "Found application component : TOOLS.dll");
+  EXPECT_EQ(FEngine.FindMessage(msgApplicationComponent)->Text,
+            "Found application component : TOOLS.dll");
   EXPECT_TRUE(FEngine.AppNeedsRestart());
 }
 
@@ -102,10 +103,11 @@ TEST_F(RestartTest, ADownloadedComponentWaitsInTheStagingFolderUntouched) {
   test::TTestHttpServer server;
   server.Serve("/main.cab", "not a cabinet, and not to be extracted");
   server.Server().Get("/u.inf", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("[application]\nappupdate=1\nappname=app\nappcomps=MAIN.CAB\n"
-                    "[files]\ncount=1\n[file1]\nurl=" + server.Url("/main.cab") +
-                        "\ncompressed=1\ntargetdir=" + FAppDir + "\n",
-                    "text/plain");
+    res.set_content(
+        "[application]\nappupdate=1\nappname=app\nappcomps=MAIN.CAB\n"
+        "[files]\ncount=1\n[file1]\nurl=" +
+            server.Url("/main.cab") + "\ncompressed=1\ntargetdir=" + FAppDir + "\n",
+        "text/plain");
   });
   server.Start();
   FEngine.URL = server.Url("/u.inf");
@@ -155,17 +157,32 @@ TEST_F(RestartTest, CommandLineVariants) {
     bool UseWinTempDir;
     std::vector<std::string> Expected;  // after the process id and the mode; "@" = staging
   } cases[] = {
-      {"no restart: null, parameters still follow", "appname=/opt/my app\nappparam=-x y\n", false,
-       true, {"null", "-x y", "@"}},
-      {"a complete path with parameters", "appname=/opt/app\nappparam=one\n", true, true,
+      {"no restart: null, parameters still follow",
+       "appname=/opt/my app\nappparam=-x y\n",
+       false,
+       true,
+       {"null", "-x y", "@"}},
+      {"a complete path with parameters",
+       "appname=/opt/app\nappparam=one\n",
+       true,
+       true,
        {"/opt/app", "one", "@"}},
       {"staging in the current folder", "appname=app\n", true, false, {"", " ", "."}},
       // Quotes and tabs from the control file cannot make words of their own.
-      {"quotes stay inside their word", "appname=/opt/a\" \"/tmp/evil/\" \"x\nappparam=p\"q r\n",
-       true, true, {"/opt/a /tmp/evil/ x", "pq r", "@"}},
-      {"a tab stays inside its word", "appname=/opt/a\tb\nappparam=-x\ty\n", true, true,
+      {"quotes stay inside their word",
+       "appname=/opt/a\" \"/tmp/evil/\" \"x\nappparam=p\"q r\n",
+       true,
+       true,
+       {"/opt/a /tmp/evil/ x", "pq r", "@"}},
+      {"a tab stays inside its word",
+       "appname=/opt/a\tb\nappparam=-x\ty\n",
+       true,
+       true,
        {"/opt/a\tb", "-x\ty", "@"}},
-      {"parameters of quotes only are none", "appname=/opt/app\nappparam=\"\"\"\n", true, true,
+      {"parameters of quotes only are none",
+       "appname=/opt/app\nappparam=\"\"\"\n",
+       true,
+       true,
        {"/opt/app", " ", "@"}},
   };
   for (const TCase& c : cases) {
@@ -266,7 +283,8 @@ TEST_F(RestartTest, AFolderThisUserCannotWriteHandsNothingOver) {
     const std::string expected =
         "MessageBox:Failed to spawn updater process : " + FAppDir +
         " cannot be written by this user: its updates come from the system's package manager, "
-        "or from an administrator running vynupdate run --app-dir " + FAppDir;
+        "or from an administrator running vynupdate run --app-dir " +
+        FAppDir;
     const test::TStatusRecord* refused = FEngine.FindMessage(msgSpawnUpdaterFailed);
     return (FUi.Calls == std::vector<std::string>{expected} ? 1 : 0) |
            (refused && refused->Error != 0 ? 2 : 0) | (!FEngine.HasMessage(msgSpawn) ? 4 : 0) |
@@ -282,9 +300,11 @@ TEST_F(RestartTest, ARunWithAComponentHandsOverAtItsEnd) {
   server.Serve("/app.exe", "new program");
   server.Start();
   test::TTestHttpServer controlServer;
-  controlServer.Serve("/u.inf", "[update]\nunconditional=1\n[application]\nappupdate=1\n"
-                                "appname=app\nsilentrestart=1\nappcomps=app.exe\n[files]\ncount=1\n"
-                                "[file1]\nurl=" + server.Url("/app.exe") + "\n");
+  controlServer.Serve("/u.inf",
+                      "[update]\nunconditional=1\n[application]\nappupdate=1\n"
+                      "appname=app\nsilentrestart=1\nappcomps=app.exe\n[files]\ncount=1\n"
+                      "[file1]\nurl=" +
+                          server.Url("/app.exe") + "\n");
   controlServer.Start();
   FEngine.URL = controlServer.Url("/u.inf");
   FEngine.UpdateUpdate = wuuSilent;

@@ -75,13 +75,18 @@ TEST_F(RunTest, AWholeRunShowsItsTextsFetchesTheFilesAndEndsWithSuccess) {
   EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "second file");
   EXPECT_EQ(FEngine.FindMessage(msgStartUpdate)->Text,
             "Start update : Non threaded update ---------------------------");
-  EXPECT_EQ(FEngine.FindMessage(msgStartUpdater)->Text, "Start VudIvazoz process with version : 2.3.0.1");
+  EXPECT_EQ(FEngine.FindMessage(msgStartUpdater)->Text,
+            "Start VudIvazoz process with version : 2.3.0.1");
   // The steps in the run's order: actions, what's new, licence, files, actions after them.
   std::vector<int> steps;
   for (int id : FIds())
-    if (id == msgControlFileFound || id == msgFoundMessage || id == msgFoundWhatsNew || id == msgFoundLicense || id == msgFoundFileUpdate || id == msgControlFileDone || id == msgClosedConnection)
+    if (id == msgControlFileFound || id == msgFoundMessage || id == msgFoundWhatsNew ||
+        id == msgFoundLicense || id == msgFoundFileUpdate || id == msgControlFileDone ||
+        id == msgClosedConnection)
       steps.push_back(id);
-  EXPECT_EQ(steps, (std::vector<int>{msgControlFileFound, msgFoundMessage, msgFoundWhatsNew, msgFoundLicense, msgFoundFileUpdate, msgControlFileDone, msgClosedConnection, msgClosedConnection}));
+  EXPECT_EQ(steps, (std::vector<int>{msgControlFileFound, msgFoundMessage, msgFoundWhatsNew,
+                                     msgFoundLicense, msgFoundFileUpdate, msgControlFileDone,
+                                     msgClosedConnection, msgClosedConnection}));
   EXPECT_EQ(FUi.CountCalls("MessageBox:Bonjour\rmonde"), 1);
   EXPECT_EQ(FUi.CountCalls("WhatsNew:What's new:plain:New: faster"), 1);
   EXPECT_EQ(FUi.CountCalls("EULA::plain:You may use it."), 1);
@@ -110,21 +115,71 @@ TEST_F(RunTest, EveryExitOfTheRun) {
   const std::string current = TestRoot() + "/current.exe";
   WriteFileText(current, "installed");
   const TExitCase cases[] = {
-      {"nothing newer", "@", true, false, false, {msgNoNewVersion}, {msgFoundMessage, msgFoundFileUpdate, msgControlFileDone}, false, false},
-      {"query declined", "[action]\nquery=Go?\n@", false, false, true, {msgFoundQuery}, {msgFoundWhatsNew, msgFoundFileUpdate, msgControlFileDone},
-       false, false},
-      {"what's new refused, licence fetched but not shown", news + eula + "@", false, true, false,
-       {msgWhatsNewNotAccepted, msgFoundLicense}, {msgFoundFileUpdate, msgControlFileDone}, false, false},
-      {"no file section", news, false, false, false, {msgFoundWhatsNew}, {msgFoundFileUpdate, msgControlFileDone}, false, false},
+      {"nothing newer",
+       "@",
+       true,
+       false,
+       false,
+       {msgNoNewVersion},
+       {msgFoundMessage, msgFoundFileUpdate, msgControlFileDone},
+       false,
+       false},
+      {"query declined",
+       "[action]\nquery=Go?\n@",
+       false,
+       false,
+       true,
+       {msgFoundQuery},
+       {msgFoundWhatsNew, msgFoundFileUpdate, msgControlFileDone},
+       false,
+       false},
+      {"what's new refused, licence fetched but not shown",
+       news + eula + "@",
+       false,
+       true,
+       false,
+       {msgWhatsNewNotAccepted, msgFoundLicense},
+       {msgFoundFileUpdate, msgControlFileDone},
+       false,
+       false},
+      {"no file section",
+       news,
+       false,
+       false,
+       false,
+       {msgFoundWhatsNew},
+       {msgFoundFileUpdate, msgControlFileDone},
+       false,
+       false},
       {"every file filtered out",
        "[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/a.bin") + "\nlocalversion=" + current +
            "\nnewsize=9\n",
-       false, false, false, {msgFoundFileUpdate, msgProcessingFile, msgNoNewVersion}, {msgControlFileDone}, false, true},
-      {"a failed download", "[files]\ncount=2\n[file1]\nurl=" + FServer.Url("/missing.bin") +
-                                "\ntargetdir=" + FTarget + "\n[file2]\nurl=" +
-                                FServer.Url("/b.bin") + "\ntargetdir=" + FTarget + "\n",
-       false, false, false, {msgCannotDownload, msgControlFileDone}, {}, false, false},
-      {"downloads done", "@", false, false, false, {msgFoundFileUpdate, msgControlFileDone}, {msgNoNewVersion}, true, true},
+       false,
+       false,
+       false,
+       {msgFoundFileUpdate, msgProcessingFile, msgNoNewVersion},
+       {msgControlFileDone},
+       false,
+       true},
+      {"a failed download",
+       "[files]\ncount=2\n[file1]\nurl=" + FServer.Url("/missing.bin") + "\ntargetdir=" + FTarget +
+           "\n[file2]\nurl=" + FServer.Url("/b.bin") + "\ntargetdir=" + FTarget + "\n",
+       false,
+       false,
+       false,
+       {msgCannotDownload, msgControlFileDone},
+       {},
+       false,
+       false},
+      {"downloads done",
+       "@",
+       false,
+       false,
+       false,
+       {msgFoundFileUpdate, msgControlFileDone},
+       {msgNoNewVersion},
+       true,
+       true},
   };
   for (const TExitCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -133,10 +188,10 @@ TEST_F(RunTest, EveryExitOfTheRun) {
     FSuccesses = 0;
     std::string rest = c.Rest;
     if (const size_t at = rest.find('@'); at != std::string::npos) rest.replace(at, 1, TwoFiles());
-    FControl = std::string("[application]\nappupdate=1\nappname=app\n[update]\n") +
-               (c.NothingNewer ? "date=01/01/2000\nlocalversion=" + current + "\n"
-                               : "unconditional=1\n") +
-               rest;
+    FControl =
+        std::string("[application]\nappupdate=1\nappname=app\n[update]\n") +
+        (c.NothingNewer ? "date=01/01/2000\nlocalversion=" + current + "\n" : "unconditional=1\n") +
+        rest;
     if (c.RefuseWhatsNew) FUi.WhatsNewAnswers.push_back(false);
     if (c.RefuseQuery) FUi.MessageBoxAnswers.push_back(TMessageResult::mrNo);
     FEngine.DoUpdate(false);

@@ -31,10 +31,14 @@ enum class TTransport { tHttp, tHttps, tFtp, tPath };
 
 const char* TransportName(TTransport transport) {
   switch (transport) {
-    case TTransport::tHttp: return "http";
-    case TTransport::tHttps: return "https";
-    case TTransport::tFtp: return "ftp";
-    case TTransport::tPath: return "path";
+    case TTransport::tHttp:
+      return "http";
+    case TTransport::tHttps:
+      return "https";
+    case TTransport::tFtp:
+      return "ftp";
+    case TTransport::tPath:
+      return "path";
   }
   return "";
 }
@@ -174,13 +178,23 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
     std::function<void()> Prepare;
     int Message = msgInvalidSignature;
   } cases[] = {
-      {"missing", [&] { Publish(KRelease); fs::remove(SignaturePath()); }, msgSignatureNotFound},
+      {"missing",
+       [&] {
+         Publish(KRelease);
+         fs::remove(SignaturePath());
+       },
+       msgSignatureNotFound},
       {"malformed",
        [&] {
          Publish(KRelease);
          WriteFileText(SignaturePath(), "untrusted comment: x\nnot a signature\n");
        }},
-      {"empty", [&] { Publish(KRelease); WriteFileText(SignaturePath(), ""); }, msgSignatureNotFound},
+      {"empty",
+       [&] {
+         Publish(KRelease);
+         WriteFileText(SignaturePath(), "");
+       },
+       msgSignatureNotFound},
       {"larger than a signature can be",
        [&] {
          Publish(KRelease);
@@ -201,7 +215,11 @@ TEST_F(SignedControlFileTest, EveryBadSignatureIsRefusedAndNothingIsUsed) {
          WriteFileText(SignaturePath(), signature);
        }},
       {"no timestamp", [&] { Publish(KRelease, "file:control.inf"); }},
-      {"key that does not parse", [&] { Publish(KRelease); FEngine.PublicKey = "RWQ-not-a-key"; }},
+      {"key that does not parse",
+       [&] {
+         Publish(KRelease);
+         FEngine.PublicKey = "RWQ-not-a-key";
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -261,8 +279,7 @@ TEST_F(SignedControlFileTest, AnOlderSignedControlFileIsNeverTakenAgain) {
   // Without a date store the mark is kept for the signing key, under its id as minisign
   // prints it, and the control file's name, in the user's own hive.
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedControlFiles\\" + FKeys.KeyId,
-                          false));
+  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedControlFiles\\" + FKeys.KeyId, false));
   EXPECT_EQ(reg.ReadString("control.inf"), "2000");
   // A newer release is taken and moves the mark.
   Publish(KRelease, "timestamp:2001\tfile:control.inf");
@@ -279,8 +296,8 @@ TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfig
   Publish(KRelease, "timestamp:3000\tfile:control.inf");
   ExpectAccepted();
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update\\SignedControlFiles\\" +
-                                  FKeys.KeyId));
+  ASSERT_TRUE(
+      reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update\\SignedControlFiles\\" + FKeys.KeyId));
   EXPECT_EQ(reg.ReadString("control.inf"), "3000");
   EXPECT_FALSE(reg.KeyExists("\\Software\\TVudIvazoz"));
   Publish(KRelease, "timestamp:2999\tfile:control.inf");

@@ -84,9 +84,12 @@ protected:
   }
   std::string Address(const std::string& name) const {
     switch (FTransport) {
-      case TTransport::tHttp: return FServer.Url("/" + name);
-      case TTransport::tFtp: return "ftp://127.0.0.1/" + name;
-      case TTransport::tPath: return FRoot + "/" + name;
+      case TTransport::tHttp:
+        return FServer.Url("/" + name);
+      case TTransport::tFtp:
+        return "ftp://127.0.0.1/" + name;
+      case TTransport::tPath:
+        return FRoot + "/" + name;
     }
     return "";
   }
@@ -100,8 +103,8 @@ protected:
   }
   // Puts an unconditional release with these file sections on the server, signed.
   void Publish(const std::vector<std::string>& files, const std::string& more = "") {
-    std::string text = "[update]\nunconditional=1\n" + more + "[files]\ncount=" +
-                       std::to_string(files.size()) + "\n";
+    std::string text = "[update]\nunconditional=1\n" + more +
+                       "[files]\ncount=" + std::to_string(files.size()) + "\n";
     for (const std::string& file : files) text += file;
     WriteFileText(FRoot + "/control.inf", text);
     test::MinisignSign(FKeys, FRoot + "/control.inf");
@@ -126,8 +129,9 @@ protected:
   void ExpectFailedDownload(const std::string& name) const {
     bool found = false;
     for (const test::TStatusRecord& m : FEngine.Messages)
-      found |= m.Id == msgCannotDownload && m.Text == "Cannot download update file : " + Address(name) &&
-               m.Status == 2 && m.Error == 9;
+      found |= m.Id == msgCannotDownload &&
+               m.Text == "Cannot download update file : " + Address(name) && m.Status == 2 &&
+               m.Error == 9;
     EXPECT_TRUE(found) << "no 946 for " << name;
   }
 
@@ -264,8 +268,8 @@ TEST_F(SignedFilesTest, AComponentThatBreaksItsHashIsNotLeftForTheUpdater) {
 }
 
 TEST_F(SignedFilesTest, AFileAHandlerFetchedIsHeldToItsHashToo) {
-  FEngine.OnBeforeUrlToFile = [](TInternetSession*, const std::string& url,
-                                 const std::string& tgt, bool&, bool& handled, bool& success) {
+  FEngine.OnBeforeUrlToFile = [](TInternetSession*, const std::string& url, const std::string& tgt,
+                                 bool&, bool& handled, bool& success) {
     if (url.find("a.bin") == std::string::npos) return;
     WriteFileText(tgt + "a.bin", "from the handler");
     handled = success = true;

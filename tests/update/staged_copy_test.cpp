@@ -43,7 +43,9 @@ protected:
     FServer.Start();
     FEngine.SetUserInterface(&FUi);
     FEngine.URL = FServer.Url("/control.ini");
-    FEngine.OnFileDownloaded = [this](TVudIvazoz&, const std::string& name) { FDownloaded.push_back(name); };
+    FEngine.OnFileDownloaded = [this](TVudIvazoz&, const std::string& name) {
+      FDownloaded.push_back(name);
+    };
     ASSERT_EQ(FEngine.StartConnection(), wrOK);
     FStaged = FEngine.WinTempDir() + "app.bin";
   }
@@ -86,9 +88,21 @@ TEST_F(StagedCopy, AStagedFileWithTheGivenSizeAndHashIsUsedAsItIs) {
     std::function<void(TFileDescription&)> Describe;
   } cases[] = {
       {"SHA-256", false, [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); }},
-      {"SHA-256 and size", false, [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); f.FileSize = size; }},
-      {"CRC-32 and new size", true, [&](TFileDescription& f) { f.NewCheckSum = crc; f.NewSize = size; }},
-      {"byte sum and file size", false, [&](TFileDescription& f) { f.NewCheckSum = sum; f.FileSize = size; }},
+      {"SHA-256 and size", false,
+       [&](TFileDescription& f) {
+         f.Sha256 = Sha256Of(staged);
+         f.FileSize = size;
+       }},
+      {"CRC-32 and new size", true,
+       [&](TFileDescription& f) {
+         f.NewCheckSum = crc;
+         f.NewSize = size;
+       }},
+      {"byte sum and file size", false,
+       [&](TFileDescription& f) {
+         f.NewCheckSum = sum;
+         f.FileSize = size;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -115,12 +129,16 @@ TEST_F(StagedCopy, AStagedFileThatIsNotTheListedOneIsFetchedAgain) {
       {"other bytes", [&] { WriteFileText(FStaged, other); },
        [&](TFileDescription& f) { f.Sha256 = Sha256Of(KServed); }},
       {"right hash, other size", [&] { WriteFileText(FStaged, KServed); },
-       [&](TFileDescription& f) { f.Sha256 = Sha256Of(KServed); f.NewSize = size + 1; }},
+       [&](TFileDescription& f) {
+         f.Sha256 = Sha256Of(KServed);
+         f.NewSize = size + 1;
+       }},
       {"a checksum without a size", [&] { WriteFileText(FStaged, KServed); },
        [&](TFileDescription& f) { f.NewCheckSum = TVudIvazoz::FileByteSum(FStaged); }},
       {"a size without a hash", [&] { WriteFileText(FStaged, KServed); },
        [&](TFileDescription& f) { f.NewSize = size; }},
-      {"a link to the right file", [&] {
+      {"a link to the right file",
+       [&] {
          WriteFileText(test::TestRoot() + "/elsewhere", KServed);
          fs::create_symlink(test::TestRoot() + "/elsewhere", FStaged);
        },

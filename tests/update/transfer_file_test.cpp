@@ -64,7 +64,8 @@ TEST_F(TransferFile, CopiesIntoAFolderOrOntoAFileInBlocksOf32768) {
 TEST_F(TransferFile, RefusesTheSameFileAMissingSourceAndStopsWhenCancelled) {
   WriteFileText(FSource + "same.txt", "keep");
   EXPECT_FALSE(CopyLocalFile(FEngine, FSource + "same.txt", FSource + "same.txt"));
-  ExpectMessage(msgEqualSourceAndTarget, "Equal source and target files : " + FSource + "same.txt", 10, 3);
+  ExpectMessage(msgEqualSourceAndTarget, "Equal source and target files : " + FSource + "same.txt",
+                10, 3);
   EXPECT_FALSE(FEngine.URLGetFile(nullptr, FSource + "absent.txt", FTarget, false));
   ExpectMessage(msgSourceNotFound, "File not found : " + FSource + "absent.txt", 2, 1);
 
@@ -83,7 +84,8 @@ TEST_F(TransferFile, OnlyAPlainFileIsCopied) {
   // Neither a named pipe without a writer nor an endless device may hold the copy.
   ASSERT_EQ(mkfifo((FSource + "pipe").c_str(), 0600), 0);
   std::filesystem::create_directories(FSource + "folder");
-  for (const std::string& source : {FSource + "pipe", std::string("/dev/zero"), FSource + "folder"}) {
+  for (const std::string& source :
+       {FSource + "pipe", std::string("/dev/zero"), FSource + "folder"}) {
     SCOPED_TRACE(source);
     FEngine.Messages.clear();
     EXPECT_FALSE(FEngine.URLGetFile(nullptr, source, FTarget + "copy", false));
@@ -108,8 +110,8 @@ TEST_F(TransferFile, AnOldTargetThatCannotBeDeletedIsNeverFollowedNorIsItsFolder
   constexpr uid_t KAttacker = 42002;
   const std::string root = test::TestRoot();
   // The other users must reach this case's folder through the test's own folders.
-  for (std::filesystem::path p = root; p.filename().string().rfind("vyn-test-", 0) == 0 ||
-                                       p.filename() == "tmp";
+  for (std::filesystem::path p = root;
+       p.filename().string().rfind("vyn-test-", 0) == 0 || p.filename() == "tmp";
        p = p.parent_path())
     chmod(p.c_str(), 0755);
   chmod(FSource.c_str(), 0755);
@@ -156,7 +158,10 @@ TEST_F(TransferFile, AnOldTargetThatCannotBeDeletedIsNeverFollowedNorIsItsFolder
 
 TEST_F(TransferFile, EmptySourceGivesAnEmptyTargetAndPermissionsFollowTheTarget) {
   WriteFileText(FSource + "empty.txt", "");
-  WriteFileText(FSource + "tool", std::string("\x7F" "ELF", 4) + "rest");
+  WriteFileText(FSource + "tool", std::string("\x7F"
+                                              "ELF",
+                                              4) +
+                                      "rest");
   WriteFileText(FTarget + "locked.txt", "old");
   chmod((FTarget + "locked.txt").c_str(), 0444);
   WriteFileText(FSource + "locked.txt", "new");
@@ -194,7 +199,7 @@ TEST_F(TransferFile, TemporaryFileThatCannotBeMadeOrWrittenFailsTheCopyQuietly) 
   FEngine.UseWinTempDir = true;
   FEngine.Messages.clear();
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit old {};
+  rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = 40000;
@@ -220,7 +225,8 @@ TEST_F(TransferFile, BeforeUrlToFileHandlerMayTakeOverTheTransfer) {
   FEngine.OnBeforeUrlToFile = [&](TInternetSession*, const std::string& url, const std::string& tgt,
                                   bool&, bool& handled, bool& success) {
     // The handler fetches the file itself when it can.
-    if (url.find("made.txt") != std::string::npos) WriteFileText(tgt + "made.txt", "by the handler");
+    if (url.find("made.txt") != std::string::npos)
+      WriteFileText(tgt + "made.txt", "by the handler");
     handled = true;
     success = answer;
   };

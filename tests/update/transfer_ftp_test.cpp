@@ -86,7 +86,8 @@ TEST_F(TransferFtp, NamedUserAndTheFailuresOfConnectDirectoryAndFile) {
   ASSERT_EQ(FEngine.StartConnection(), wrOK);
   EXPECT_EQ(FEngine.FTPConnect(), -1);
   EXPECT_EQ(FEngine.HintConnect(), nullptr);
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection, msgConnectToHost}));
+  EXPECT_EQ(FEngine.MessageIds(),
+            (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection, msgConnectToHost}));
 
   FEngine.Password = "fpass";
   ASSERT_EQ(FEngine.FTPConnect(), 0);
@@ -96,7 +97,9 @@ TEST_F(TransferFtp, NamedUserAndTheFailuresOfConnectDirectoryAndFile) {
   FEngine.Messages.clear();
   WriteFileText(FTarget + "missing.txt", "old");
   EXPECT_FALSE(Get("missing.txt"));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgDownload, msgControlFileNotFound, msgCannotDownload, msgSystemError, msgFileNotFound}));
+  EXPECT_EQ(FEngine.MessageIds(),
+            (std::vector<int>{msgDownload, msgControlFileNotFound, msgCannotDownload,
+                              msgSystemError, msgFileNotFound}));
   EXPECT_EQ(FEngine.FindMessage(msgControlFileNotFound)->Status, 11);
   EXPECT_NE(FEngine.FindMessage(msgControlFileNotFound)->Error, 0);
   ExpectMessage(msgCannotDownload, "Cannot download update file : missing.txt", 13,
@@ -110,7 +113,8 @@ TEST_F(TransferFtp, NamedUserAndTheFailuresOfConnectDirectoryAndFile) {
 
   FEngine.Messages.clear();
   FEngine.StopConnection();
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgClosedFtp, msgClosedConnection, msgClosedConnection}));
+  EXPECT_EQ(FEngine.MessageIds(),
+            (std::vector<int>{msgClosedFtp, msgClosedConnection, msgClosedConnection}));
   EXPECT_FALSE(FEngine.InProgress());
   EXPECT_EQ(StagingFiles(), 0);
 }

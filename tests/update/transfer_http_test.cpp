@@ -111,7 +111,8 @@ TEST_F(TransferHttp, NoServerReportsTheSystemErrorAndFileNotFound) {
   FEngine.URL = url;
   ASSERT_EQ(FEngine.StartConnection(), wrOK);
   EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), url, FTarget, false));
-  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection, msgDownload, msgSystemError, msgFileNotFound}));
+  EXPECT_EQ(FEngine.MessageIds(), (std::vector<int>{msgCheckingConnection, msgFoundOpenConnection,
+                                                    msgDownload, msgSystemError, msgFileNotFound}));
   ExpectMessage(msgFileNotFound, "File not found : " + url, 2, 1);
   EXPECT_EQ(FEngine.FindMessage(msgSystemError)->Status, 1);
   EXPECT_NE(FEngine.FindMessage(msgSystemError)->Error, 0);
@@ -135,14 +136,15 @@ TEST_F(TransferHttp, BodiesThatDisagreeWithTheirLength) {
                              });
   });
   FServer.Server().Get("/open.bin", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-      if (offset >= 9000) {
-        sink.done();
-        return true;
-      }
-      sink.write(std::string(3000, 'o').data(), 3000);
-      return true;
-    });
+    res.set_content_provider("application/octet-stream",
+                             [](size_t offset, httplib::DataSink& sink) {
+                               if (offset >= 9000) {
+                                 sink.done();
+                                 return true;
+                               }
+                               sink.write(std::string(3000, 'o').data(), 3000);
+                               return true;
+                             });
   });
   FServer.Server().set_keep_alive_max_count(1);
   FServer.Start();
@@ -208,14 +210,15 @@ TEST_F(TransferHttp, AddressesThatNameNoFileAreRefusedBeforeAnyRequest) {
   for (const std::string path : {"/ok/", "/x/..", "/get?..", "/x/.", "/get.php?"}) {
     SCOPED_TRACE(path);
     FEngine.Messages.clear();
-    EXPECT_FALSE(FEngine.URLGetFile(FEngine.HintConnect(), FServer.Url(path), FTarget + "inner/",
-                                    false));
+    EXPECT_FALSE(
+        FEngine.URLGetFile(FEngine.HintConnect(), FServer.Url(path), FTarget + "inner/", false));
     ExpectMessage(msgFileNotFound, "File not found : " + FServer.Url(path), 2, 1);
   }
   EXPECT_EQ(requests, 0);
   EXPECT_TRUE(std::filesystem::is_empty(FTarget + "inner"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FTarget),
-                          std::filesystem::directory_iterator()), 1);
+                          std::filesystem::directory_iterator()),
+            1);
   EXPECT_EQ(StagingFiles(), 0);
 }
 
@@ -419,7 +422,8 @@ TEST_F(TransferHttpAuth, NeverSendsConfiguredCredentialsAndFailsOn401) {
   FEngine.Password = "wrong";
   EXPECT_FALSE(Get(FServer, "/auth.txt"));
   ExpectMessage(msgHttpStatus, "Http status : 401", 6, 401);
-  EXPECT_EQ(Authorizations(), (std::vector<std::string>{"Basic dXNlcjpwdw==", "Basic dXNlcjp3cm9uZw=="}));
+  EXPECT_EQ(Authorizations(),
+            (std::vector<std::string>{"Basic dXNlcjpwdw==", "Basic dXNlcjp3cm9uZw=="}));
   EXPECT_EQ(FUi.CountCalls("Login:"), 0);
 }
 
@@ -570,7 +574,8 @@ TEST_F(TransferHttp, ProxyWithCredentialsCarriesTheRequest) {
   wrong.ProxyUserID = "puser";
   wrong.ProxyPassword = "nope";
   ASSERT_EQ(wrong.StartConnection(), wrOK);
-  EXPECT_FALSE(wrong.URLGetFile(wrong.HintConnect(), FServer.Url("/via.txt"), FTarget + "w/", false));
+  EXPECT_FALSE(
+      wrong.URLGetFile(wrong.HintConnect(), FServer.Url("/via.txt"), FTarget + "w/", false));
   ASSERT_TRUE(wrong.HasMessage(msgHttpStatus));
   EXPECT_GE(wrong.FindMessage(msgHttpStatus)->Error, 400);
 }
@@ -581,8 +586,7 @@ TEST_F(TransferHttp, WithoutAProxyOfItsOwnTheInternetOptionsProxyIsUsed) {
   FServer.Start();
   test::TTestProxyServer proxy;
   TRegistry reg(THiveRoot::HKEY_CURRENT_USER);
-  ASSERT_TRUE(
-      reg.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", true));
+  ASSERT_TRUE(reg.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", true));
   reg.WriteInteger("ProxyEnable", 1);
   reg.WriteString("ProxyServer", "http=" + proxy.Address());
   Connect(FServer);

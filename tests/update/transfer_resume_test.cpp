@@ -48,15 +48,15 @@ void AnswerCutShort(httplib::Response& res, const std::string& body, size_t cut)
 // The whole body in chunks, with status 200 whatever was asked: ranges are ignored.
 void AnswerWholeInChunks(httplib::Response& res, const std::string& body) {
   res.status = 200;
-  res.set_chunked_content_provider("application/octet-stream",
-                                   [body](size_t offset, httplib::DataSink& sink) {
-                                     if (offset >= body.size()) {
-                                       sink.done();
-                                       return true;
-                                     }
-                                     sink.write(body.data() + offset, std::min<size_t>(8192, body.size() - offset));
-                                     return true;
-                                   });
+  res.set_chunked_content_provider(
+      "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body.size()) {
+          sink.done();
+          return true;
+        }
+        sink.write(body.data() + offset, std::min<size_t>(8192, body.size() - offset));
+        return true;
+      });
 }
 
 class TransferResume : public test::TTransferTest {
@@ -69,8 +69,8 @@ protected:
     ASSERT_EQ(FResume.StartConnection(), wrOK);
   }
   bool Get(const TTestHttpServer& server, const std::string& sha256 = "") {
-    return FResume.URLGetFileChecked(FResume.HintConnect(), server.Url("/file.bin"), FTarget,
-                                     false, {0, sha256});
+    return FResume.URLGetFileChecked(FResume.HintConnect(), server.Url("/file.bin"), FTarget, false,
+                                     {0, sha256});
   }
 
   TResumeEngine FResume;
@@ -88,37 +88,52 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
     std::string Expected;
     std::vector<std::string> Ranges;  // the Range header of each request
   } cases[] = {
-      {"honours ranges, with an ETag", "ETag", "\"v1\"",
+      {"honours ranges, with an ETag",
+       "ETag",
+       "\"v1\"",
        [&](int, httplib::Response& res) {
          res.set_header("ETag", "\"v1\"");
          res.set_content(first, "application/octet-stream");
        },
-       first, {"", "bytes=120000-"}},
-      {"honours ranges, with a date", "Last-Modified", "Tue, 01 Mar 2022 10:00:00 GMT",
+       first,
+       {"", "bytes=120000-"}},
+      {"honours ranges, with a date",
+       "Last-Modified",
+       "Tue, 01 Mar 2022 10:00:00 GMT",
        [&](int, httplib::Response& res) {
          res.set_header("Last-Modified", "Tue, 01 Mar 2022 10:00:00 GMT");
          res.set_content(first, "application/octet-stream");
        },
-       first, {"", "bytes=120000-"}},
-      {"ignores ranges", "ETag", "\"v1\"",
+       first,
+       {"", "bytes=120000-"}},
+      {"ignores ranges",
+       "ETag",
+       "\"v1\"",
        [&](int, httplib::Response& res) {
          res.set_header("ETag", "\"v1\"");
          AnswerWholeInChunks(res, first);
        },
-       first, {"", "bytes=120000-"}},
-      {"its file has changed", "ETag", "\"v1\"",
+       first,
+       {"", "bytes=120000-"}},
+      {"its file has changed",
+       "ETag",
+       "\"v1\"",
        [&](int, httplib::Response& res) {
          res.set_header("ETag", "\"v2\"");
          res.set_content(changed, "application/octet-stream");
        },
-       changed, {"", "bytes=120000-", ""}},
-      {"answers a range as if it were the file", "ETag", "\"v1\"",
+       changed,
+       {"", "bytes=120000-", ""}},
+      {"answers a range as if it were the file",
+       "ETag",
+       "\"v1\"",
        [&](int, httplib::Response& res) {
          res.status = 200;  // the server library still sends only the range, with its length
          res.set_header("ETag", "\"v1\"");
          res.set_content(first, "application/octet-stream");
        },
-       first, {"", "bytes=120000-", ""}},
+       first,
+       {"", "bytes=120000-", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -38,9 +38,9 @@ TEST(TransferSupport, Base64OfOneBytePerCharacter) {
            {"fo", "Zm8="},
            {"foo", "Zm9v"},
            {"user:pw", "dXNlcjpwdw=="},
-           {"\xC5\x81", "QQ=="},          // U+0141 keeps only its low byte, like "A"
-           {"\xC3\xA9", "6Q=="},          // U+00E9 is one byte 0xE9
-           {"\xFF", "/w=="}})             // a stray byte stands for itself
+           {"\xC5\x81", "QQ=="},  // U+0141 keeps only its low byte, like "A"
+           {"\xC3\xA9", "6Q=="},  // U+00E9 is one byte 0xE9
+           {"\xFF", "/w=="}})     // a stray byte stands for itself
     EXPECT_EQ(Base64Encode(text), encoded) << text;
 }
 

@@ -27,7 +27,7 @@ using test::ReadFileText;
 using test::WriteFileText;
 
 class TrustTest : public ::testing::Test {
- protected:
+protected:
   test::TIsolatedEnvironment FEnvironment;
   std::string FDir = FEnvironment.Root() + "/trust";
   test::TMinisignKeyPair FKeys = test::MakeMinisignKeyPair(FDir + "/keys");
@@ -43,11 +43,13 @@ TEST_F(TrustTest, PublicKeyReadsFromItsLineOrItsFileText) {
   ASSERT_TRUE(fromLine && fromFile);
   EXPECT_EQ(fromLine->Key, fromFile->Key);
   EXPECT_EQ(fromLine->KeyId, fromFile->KeyId);
-  const std::string bad[] = {"", "untrusted comment: x\n", "not base64 at all",
-                             FKeys.PublicKeyLine.substr(0, 40), "RWQ" + FKeys.PublicKeyLine,
+  const std::string bad[] = {"",
+                             "untrusted comment: x\n",
+                             "not base64 at all",
+                             FKeys.PublicKeyLine.substr(0, 40),
+                             "RWQ" + FKeys.PublicKeyLine,
                              FKeys.PublicKeyLine + "\n" + FKeys.PublicKeyLine};
-  for (const std::string& text : bad)
-    EXPECT_FALSE(ParseMinisignPublicKey(text)) << text;
+  for (const std::string& text : bad) EXPECT_FALSE(ParseMinisignPublicKey(text)) << text;
 }
 
 TEST_F(TrustTest, SignaturesOfMinisignVerifyPrehashedAndLegacy) {
@@ -166,8 +168,7 @@ TEST(TrustedCommentTest, TimestampFileAndExpiry) {
       {"timestamp:" + std::to_string(now + KTimestampTolerance + 1) + "\tfile:app.INF", "app.INF",
        TCommentCheck::ccFuture},
       {"timestamp:4102444800\tfile:app.INF", "app.INF", TCommentCheck::ccFuture},
-      {"timestamp:1799990000\tfile:app.INF\texpires:1800000001", "app.INF",
-       TCommentCheck::ccValid},
+      {"timestamp:1799990000\tfile:app.INF\texpires:1800000001", "app.INF", TCommentCheck::ccValid},
       {"timestamp:1799990000\tfile:app.INF\texpires:1800000000", "app.INF",
        TCommentCheck::ccExpired},
       {"timestamp:1000000000\tfile:app.INF\texpires:1000086400\thashed", "app.INF",
@@ -190,7 +191,8 @@ TEST(SignatureAddressTest, BesideThePathBeforeAnyQuery) {
       {{"/srv/updates/app.INF", "/srv/updates/app.INF.minisig"}},
       {{"/srv/what?/app.INF", "/srv/what?/app.INF.minisig"}},
   };
-  for (const auto& [address] : addresses) EXPECT_EQ(SignatureAddress(address.first), address.second);
+  for (const auto& [address] : addresses)
+    EXPECT_EQ(SignatureAddress(address.first), address.second);
   EXPECT_EQ(SignedFileName("https://h/files/app.INF?v=2"), "app.INF");
   EXPECT_EQ(SignedFileName("https://h/app.INF#x"), "app.INF");
   EXPECT_EQ(SignedFileName("/srv/updates/app.INF"), "app.INF");
@@ -218,12 +220,13 @@ namespace {
 // (minisign's own take a gigabyte and many seconds) and the given ones when not 0.
 std::string EncryptedKeyText(const std::string& plainKeyText, const std::string& password,
                              std::uint64_t memLimit = 0) {
-  const std::string line = plainKeyText.substr(plainKeyText.find('\n') + 1,
-                                               plainKeyText.find('\n', plainKeyText.find('\n') + 1) -
-                                                   plainKeyText.find('\n') - 1);
+  const std::string line = plainKeyText.substr(
+      plainKeyText.find('\n') + 1,
+      plainKeyText.find('\n', plainKeyText.find('\n') + 1) - plainKeyText.find('\n') - 1);
   std::vector<std::uint8_t> bytes = *DecodeBase64(line);
   const std::uint64_t ops = crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_INTERACTIVE;
-  const std::uint64_t mem = memLimit ? memLimit : crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_INTERACTIVE;
+  const std::uint64_t mem =
+      memLimit ? memLimit : crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_INTERACTIVE;
   bytes[2] = 'S';
   bytes[3] = 'c';
   randombytes_buf(bytes.data() + 6, 32);
@@ -259,8 +262,8 @@ TEST_F(TrustTest, SecretKeysSignWhatMinisignAccepts) {
 
   EXPECT_FALSE(MinisignSecretKeyEncrypted(plain));
   EXPECT_TRUE(MinisignSecretKeyEncrypted(encrypted));
-  for (const auto& [text, password] : {std::pair{plain, std::string()},
-                                       std::pair{encrypted, std::string("mot de passe")}}) {
+  for (const auto& [text, password] :
+       {std::pair{plain, std::string()}, std::pair{encrypted, std::string("mot de passe")}}) {
     SCOPED_TRACE(password);
     TMinisignSecretKey key;
     ASSERT_EQ(ReadMinisignSecretKey(text, password, key), TSecretKeyRead::skRead);
@@ -290,7 +293,8 @@ TEST_F(TrustTest, SecretKeysThatCannotBeOpenedAreRefused) {
     std::string Password;
     TSecretKeyRead Expected;
   } cases[] = {
-      {"a wrong password", EncryptedKeyText(plain, "right"), "wrong", TSecretKeyRead::skWrongPassword},
+      {"a wrong password", EncryptedKeyText(plain, "right"), "wrong",
+       TSecretKeyRead::skWrongPassword},
       {"no password", EncryptedKeyText(plain, "right"), "", TSecretKeyRead::skWrongPassword},
       {"a damaged key", damaged, "", TSecretKeyRead::skWrongPassword},
       {"a public key", ReadFileText(FKeys.PublicKeyFile), "", TSecretKeyRead::skMalformed},

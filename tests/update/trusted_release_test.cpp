@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 using test::ReadFileText;
 using test::WriteFileText;
 
-long long Now() { return static_cast<long long>(std::time(nullptr)); }
+long long Now() {
+  return static_cast<long long>(std::time(nullptr));
+}
 
 std::string Sha256Of(const std::string& bytes) {
   TSha256 hash;
@@ -58,27 +60,32 @@ protected:
       FRequests.push_back(request.path);
     });
     // Bytes without end, counted: a bounded reader stops them early.
-    FServer.Server().Get("/endless/.*", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
-        if (offset > (size_t{256} << 20)) return false;
-        const std::string block(64 * 1024, 'e');
-        FEndlessSent += static_cast<long long>(block.size());
-        return sink.write(block.data(), block.size());
-      });
-    });
+    FServer.Server().Get("/endless/.*",
+                         [this](const httplib::Request&, httplib::Response& response) {
+                           response.set_chunked_content_provider(
+                               "text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                                 if (offset > (size_t{256} << 20)) return false;
+                                 const std::string block(64 * 1024, 'e');
+                                 FEndlessSent += static_cast<long long>(block.size());
+                                 return sink.write(block.data(), block.size());
+                               });
+                         });
     // b.bin as signed, at 1100 bytes a second: never silent long enough to stall, never done
     // within a second.
-    FServer.Server().Get("/slow/b.bin", [this](const httplib::Request&, httplib::Response& response) {
+    FServer.Server().Get("/slow/b.bin", [this](const httplib::Request&,
+                                               httplib::Response& response) {
       const std::string bytes = FSigned.at("b.bin");
-      response.set_content_provider(bytes.size(), "application/octet-stream",
-                                    [bytes](size_t offset, size_t, httplib::DataSink& sink) {
-                                      if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-                                      return sink.write(bytes.data() + offset,
-                                                        std::min<size_t>(1100, bytes.size() - offset));
-                                    });
+      response.set_content_provider(
+          bytes.size(), "application/octet-stream",
+          [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+            return sink.write(bytes.data() + offset, std::min<size_t>(1100, bytes.size() - offset));
+          });
     });
     FServer.Start();
-    FSigned = {{"a.bin", "new a"}, {"b.bin", "new b, longer"}, {"whatsnew.txt", "Nouveautés"},
+    FSigned = {{"a.bin", "new a"},
+               {"b.bin", "new b, longer"},
+               {"whatsnew.txt", "Nouveautés"},
                {"eula.txt", "Licence de la version 2"}};
   }
 
@@ -112,8 +119,10 @@ protected:
   }
   // The genuine release: a what's-new text, a licence, two files, programs before and after.
   std::string Release() const {
-    std::string text = "[update]\nunconditional=1\n[action]\nrunbefore=/bin/true\nrunafter=/bin/true\n";
-    text += "[whatsnew]\nfile=" + FServer.Url("/whatsnew.txt") + "\n" + Bound("whatsnew.txt", "size");
+    std::string text =
+        "[update]\nunconditional=1\n[action]\nrunbefore=/bin/true\nrunafter=/bin/true\n";
+    text +=
+        "[whatsnew]\nfile=" + FServer.Url("/whatsnew.txt") + "\n" + Bound("whatsnew.txt", "size");
     text += "[eula]\nfile=" + FServer.Url("/eula.txt") + "\n" + Bound("eula.txt", "size");
     text += "[files]\ncount=2\n";
     int k = 0;
@@ -214,14 +223,17 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
       {"another product's signed control file served at this address",
        [&] {
          Publish(Release(), "", nullptr, "other.INF");
-         fs::copy_file(FRoot + "/other.INF", FRoot + "/app.INF", fs::copy_options::overwrite_existing);
+         fs::copy_file(FRoot + "/other.INF", FRoot + "/app.INF",
+                       fs::copy_options::overwrite_existing);
          fs::copy_file(FRoot + "/other.INF.minisig", FRoot + "/app.INF.minisig",
                        fs::copy_options::overwrite_existing);
        },
        msgSignedForAnotherFile, true},
-      {"expired", [&] { Publish(Release(), Signed(200, "\texpires:" + std::to_string(Now() - 100))); },
+      {"expired",
+       [&] { Publish(Release(), Signed(200, "\texpires:" + std::to_string(Now() - 100))); },
        msgExpired, true},
-      {"signed in 2100", [&] { Publish(Release(), "timestamp:4102444800\tfile:app.INF"); }, msgSignedInFuture, true},
+      {"signed in 2100", [&] { Publish(Release(), "timestamp:4102444800\tfile:app.INF"); },
+       msgSignedInFuture, true},
       {"an older release replayed after a newer one",
        [&] {
          Publish(Release(), Signed(60));
@@ -235,15 +247,23 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
          Publish(Release(), Signed(3600));
        },
        msgOlderThanProgram, true},
-      {"signed by an unknown key", [&] { Publish(Release(), Signed(60), &FOther); }, msgUnknownKey, true},
-      {"no signature", [&] { Publish(Release()); fs::remove(FRoot + "/app.INF.minisig"); }, msgSignatureNotFound, true},
+      {"signed by an unknown key", [&] { Publish(Release(), Signed(60), &FOther); }, msgUnknownKey,
+       true},
+      {"no signature",
+       [&] {
+         Publish(Release());
+         fs::remove(FRoot + "/app.INF.minisig");
+       },
+       msgSignatureNotFound, true},
       {"a control file changed after signing",
        [&] {
          Publish(Release());
-         WriteFileText(FRoot + "/app.INF", ReadFileText(FRoot + "/app.INF") + "[action]\nrunafter=/bin/sh\n");
+         WriteFileText(FRoot + "/app.INF",
+                       ReadFileText(FRoot + "/app.INF") + "[action]\nrunafter=/bin/sh\n");
        },
        msgInvalidSignature, true},
-      {"an endless control file", [&] { FEngine->URL = endless + "app.INF"; }, msgControlFileTooLarge, true},
+      {"an endless control file", [&] { FEngine->URL = endless + "app.INF"; },
+       msgControlFileTooLarge, true},
       {"a licence swapped after signing",
        [&] {
          Publish(Release());
@@ -253,8 +273,8 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
       {"a licence not bound to the control file",
        [&] { Publish(Replace(Release(), Bound("eula.txt", "size"), "")); }, msgTextRefused, false},
       {"an endless what's-new text",
-       [&] { Publish(Replace(Release(), FServer.Url("/whatsnew.txt"), endless + "whatsnew.txt")); }, msgTextRefused,
-       false},
+       [&] { Publish(Replace(Release(), FServer.Url("/whatsnew.txt"), endless + "whatsnew.txt")); },
+       msgTextRefused, false},
       {"one file of two swapped after signing",
        [&] {
          Publish(Release());
@@ -262,14 +282,16 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
        },
        msgReleaseIncomplete, false},
       {"a file larger than signed",
-       [&] { Publish(Replace(Release(), FServer.Url("/b.bin"), endless + "b.bin")); }, msgReleaseIncomplete, false},
+       [&] { Publish(Replace(Release(), FServer.Url("/b.bin"), endless + "b.bin")); },
+       msgReleaseIncomplete, false},
       {"a file without its hash",
-       [&] {
-         Publish(Replace(Release(), "sha256=" + Sha256Of(FSigned.at("b.bin")) + "\n", ""));
-       },
+       [&] { Publish(Replace(Release(), "sha256=" + Sha256Of(FSigned.at("b.bin")) + "\n", "")); },
        msgReleaseIncomplete, false},
       {"a file without its size",
-       [&] { Publish(Replace(Release(), "filesize=" + std::to_string(FSigned.at("b.bin").size()) + "\n", "")); },
+       [&] {
+         Publish(Replace(Release(), "filesize=" + std::to_string(FSigned.at("b.bin").size()) + "\n",
+                         ""));
+       },
        msgReleaseIncomplete, false},
       {"a file that trickles in beyond the time limit",
        [&] {
@@ -290,7 +312,9 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
 
     EXPECT_TRUE(FEngine->HasMessage(attack.Refusal));
     // An older release than the program's is nothing newer, not an error.
-    EXPECT_EQ(FEngine->TrustRefusal(), attack.Refusal == msgOlderThanProgram ? 0 : attack.Refusal == msgTimeLimit ? msgReleaseIncomplete : attack.Refusal);
+    EXPECT_EQ(FEngine->TrustRefusal(), attack.Refusal == msgOlderThanProgram ? 0
+                                       : attack.Refusal == msgTimeLimit      ? msgReleaseIncomplete
+                                                                             : attack.Refusal);
     if (attack.Refusal == msgOlderThanProgram)
       for (const test::TStatusRecord& m : FEngine->Messages) EXPECT_EQ(m.Error, 0) << m.Id;
     EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "old a");
@@ -301,7 +325,8 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
       EXPECT_EQ(FRunBefore, 0);
       EXPECT_EQ(FUi.Calls, std::vector<std::string>{});
     }
-    EXPECT_EQ(FUi.CountCalls("EULA:"), attack.ControlFileRefused || attack.Refusal == msgTextRefused ? 0 : 1);
+    EXPECT_EQ(FUi.CountCalls("EULA:"),
+              attack.ControlFileRefused || attack.Refusal == msgTextRefused ? 0 : 1);
     EXPECT_EQ(Staging(), std::vector<std::string>{});
     // What never ends was cut off where its limit lies, not read to the end.
     EXPECT_LT(FEndlessSent, 16 << 20);
@@ -367,7 +392,8 @@ TEST_F(TrustedReleaseTest, WithoutAKeyOnlyVerifiedHttpsIsTakenOnItsWord) {
   FEngine->DoUpdate(false);
   const test::TStatusRecord* said = FEngine->FindMessage(msgNotTrusted);
   ASSERT_NE(said, nullptr);
-  EXPECT_EQ(said->Text, "Update neither signed nor over verified HTTPS : " + FServer.Url("/app.INF"));
+  EXPECT_EQ(said->Text,
+            "Update neither signed nor over verified HTTPS : " + FServer.Url("/app.INF"));
   EXPECT_EQ(said->Error, 0);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "new a");
 

@@ -33,7 +33,9 @@ protected:
     WriteFileText(FSource + "notes.tx_", szdd);
     fs::remove(FSource + "notes.txt");
   }
-  static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+  static int Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+  }
   std::string FSource;
 };
 

@@ -97,8 +97,7 @@ TEST(ParseDateTimeTest, FollowsTheConfiguredFormats) {
     engine.DateFormat = c.Format;
     engine.DateSeparator = c.DateSep;
     engine.TimeSeparator = c.TimeSep;
-    EXPECT_NEAR(engine.ParseDateTime(c.Date, c.Time), c.Expected, 1e-6)
-        << c.Date << " " << c.Time;
+    EXPECT_NEAR(engine.ParseDateTime(c.Date, c.Time), c.Expected, 1e-6) << c.Date << " " << c.Time;
   }
 }
 
@@ -114,7 +113,8 @@ TEST(FileProbeTest, ChecksumsAndSizes) {
 
   EXPECT_EQ(TVudIvazoz::FileByteSum(big), 10000 * 97 - 1);
   EXPECT_EQ(TVudIvazoz::FileSize32(big), 10000);
-  EXPECT_NE(TVudIvazoz::FileCRC32(big), TVudIvazoz::FileCRC32(WriteFile("big2", std::string(4096, 'a'))));
+  EXPECT_NE(TVudIvazoz::FileCRC32(big),
+            TVudIvazoz::FileCRC32(WriteFile("big2", std::string(4096, 'a'))));
 
   EXPECT_EQ(TVudIvazoz::FileCRC32(empty), 0);
   EXPECT_EQ(TVudIvazoz::FileByteSum(empty), -1);
@@ -199,7 +199,8 @@ TEST(CheckFileTest, VersionComparisonRewritesBothTexts) {
     EXPECT_EQ(engine.CheckFile(version, file, 0, -1), c.Expected) << c.NewVersion;
     EXPECT_EQ(version, c.NewAfter) << c.NewVersion;
     ASSERT_TRUE(engine.FindMessage(msgVersionCheck));
-    EXPECT_NE(engine.FindMessage(msgVersionCheck)->Text.find("Version compare of " + ExePath() + ":1.0.0.0 with "),
+    EXPECT_NE(engine.FindMessage(msgVersionCheck)
+                  ->Text.find("Version compare of " + ExePath() + ":1.0.0.0 with "),
               std::string::npos);
   }
 }
@@ -288,19 +289,25 @@ TEST_F(DoVersionCheckTest, KindOfFileComparison) {
   } cases[] = {
       {local + "newchecksum=5\n", wrNewByChecksum, msgChecksumUpdateFound},
       {local + "newchecksum=293\n", wrNoNewVersion, msgChecksumUpdateFound},
-      {local + "newchecksum=5\nnewversion=0.1\nnewsize=3\n", wrNewByChecksum, msgChecksumUpdateFound},
+      {local + "newchecksum=5\nnewversion=0.1\nnewsize=3\n", wrNewByChecksum,
+       msgChecksumUpdateFound},
       {local + "newsize=4\n", wrNewBySize, msgSizeUpdateFound},
       {local + "newsize=3\n", wrNoNewVersion, msgSizeUpdateFound},
       {"localversion=" + ExePath() + "\nnewversion=1.2\n", wrNewByVersion, msgVersionUpdateFound},
-      {"localversion=" + ExePath() + "\nnewversion=1.0.0.0\n", wrNoNewVersion, msgVersionUpdateFound},
-      {"localversion=" + ExePath() + "\nnewversion=1.2.3.4.5\n", wrNoNewVersion, msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=1.0.0.0\n", wrNoNewVersion,
+       msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=1.2.3.4.5\n", wrNoNewVersion,
+       msgVersionUpdateFound},
       // 99999 keeps its low 16 bits, 34463: a major of 32768 or more compares as negative.
-      {"localversion=" + ExePath() + "\nnewversion=99999.1\n", wrNoNewVersion, msgVersionUpdateFound},
-      {"localversion=" + ExePath() + "\nnewversion=70000.1\n", wrNewByVersion, msgVersionUpdateFound},
-      {"newversion=1.2\n", wrNoNewVersion, 0},                     // no local file named
-      {local + "newsize=99999999999\n", wrNoNewVersion, 0},        // out of range: default
-      {local + "newchecksum=12abc\n", wrNoNewVersion, 0},          // not an integer: default
-      {"localversion=/nowhere/x\nnewsize=4\n", wrNoNewVersion, msgSizeUpdateFound},  // missing, update only
+      {"localversion=" + ExePath() + "\nnewversion=99999.1\n", wrNoNewVersion,
+       msgVersionUpdateFound},
+      {"localversion=" + ExePath() + "\nnewversion=70000.1\n", wrNewByVersion,
+       msgVersionUpdateFound},
+      {"newversion=1.2\n", wrNoNewVersion, 0},               // no local file named
+      {local + "newsize=99999999999\n", wrNoNewVersion, 0},  // out of range: default
+      {local + "newchecksum=12abc\n", wrNoNewVersion, 0},    // not an integer: default
+      {"localversion=/nowhere/x\nnewsize=4\n", wrNoNewVersion,
+       msgSizeUpdateFound},  // missing, update only
   };
   for (const auto& c : cases) {
     Engine.Messages.clear();
@@ -374,10 +381,13 @@ TEST_F(DoVersionCheckTest, BadControlFiles) {
   } cases[] = {
       {"empty", "", wrNoNewVersion},
       {"missing section", "[other]\nnewsize=3\n", wrNoNewVersion},
-      {"garbage lines", "=\n[\n]]]\nno equals sign\n[other\nnewsize\n[update]\n===\nnewsize=4\nlocalversion=" +
-                            abc + "\n", wrNewBySize},
+      {"garbage lines",
+       "=\n[\n]]]\nno equals sign\n[other\nnewsize\n[update]\n===\nnewsize=4\nlocalversion=" + abc +
+           "\n",
+       wrNewBySize},
       {"binary junk", binary + "\n[update]\nunconditional=1\n" + binary, wrUnconditional},
-      {"10 MB value", "[update]\ndescr=" + std::string(10 * 1024 * 1024, 'x') + "\nunconditional=1\n",
+      {"10 MB value",
+       "[update]\ndescr=" + std::string(10 * 1024 * 1024, 'x') + "\nunconditional=1\n",
        wrUnconditional},
       {"NUL bytes", std::string("[update]\nnewsize=") + '\0' + "4\nlocalversion=" + abc + "\n",
        wrNoNewVersion},

@@ -126,8 +126,8 @@ protected:
 
   TIsolatedEnvironment FEnvironment;
   std::vector<std::string> FLauncher;  // words the updater is started through (setpriv, say)
-  std::string FApp;      // the application's folder: the updater's current directory
-  std::string FStaging;  // with its trailing '/'
+  std::string FApp;                    // the application's folder: the updater's current directory
+  std::string FStaging;                // with its trailing '/'
   std::string FDocs;
 };
 

@@ -24,9 +24,9 @@ inline void LeaveInterruptedApply(const std::string& staging, const std::string&
   stat(backup.c_str(), &old);
   WriteFileText(path, "half new");
   WriteFileText(app + "/" + created, "created by the apply");
-  WriteFileText(staging + "dezaziz.journal",
-                "dezaziz journal 1\nreplaced " + std::to_string(old.st_ino) + " " + path +
-                    "\ncreated " + app + "/" + created + "\n" + end);
+  WriteFileText(staging + "dezaziz.journal", "dezaziz journal 1\nreplaced " +
+                                                 std::to_string(old.st_ino) + " " + path +
+                                                 "\ncreated " + app + "/" + created + "\n" + end);
 }
 
 }  // namespace vyn::test

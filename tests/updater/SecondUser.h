@@ -27,8 +27,7 @@ inline std::string SecondUserUnavailable() {
 // The words that start `argv` as the second user.
 inline std::vector<std::string> AsSecondUser(const std::vector<std::string>& argv) {
   std::vector<std::string> words{"/usr/bin/setpriv", "--reuid=" + std::to_string(KSecondUser),
-                                 "--regid=" + std::to_string(KSecondGroup), "--clear-groups",
-                                 "--"};
+                                 "--regid=" + std::to_string(KSecondGroup), "--clear-groups", "--"};
   words.insert(words.end(), argv.begin(), argv.end());
   return words;
 }

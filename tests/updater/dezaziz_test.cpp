@@ -140,10 +140,11 @@ TEST_F(DezazizTest, ASuffixedCopyReplacesTheFileKeepingItsPermissions) {
   EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho new\n");
   EXPECT_EQ(Mode(FApp + "/tool"), 0750u);
   EXPECT_FALSE(FileExists(FStaging + "report_new.txt_new"));  // applied for good: it goes
-  EXPECT_EQ(ComponentMessages(),
-            (std::vector<std::string>{
-                "Upd copying file : " + FStaging + "report_new.txt_NEW to " + FApp + "/report_new.txt",
-                "Upd copying file : " + FStaging + "tool_NEW to " + FApp + "/tool"}));
+  EXPECT_EQ(
+      ComponentMessages(),
+      (std::vector<std::string>{
+          "Upd copying file : " + FStaging + "report_new.txt_NEW to " + FApp + "/report_new.txt",
+          "Upd copying file : " + FStaging + "tool_NEW to " + FApp + "/tool"}));
 }
 
 TEST_F(DezazizTest, AComponentListAppliesItsEntriesInTheirTargets) {
@@ -194,9 +195,9 @@ TEST_F(DezazizTest, AListEntryThatCannotBeAppliedEndsTheApply) {
         "Upd copy error " + s + "three.txt_NEW to {XYZ}/three.txt",
         "Upd failed to apply unknown.inf, rolling back", "Upd update rolled back"}},
       {"SELF.INF",
-       {"Upd inf file: " + s + "SELF.INF", "upd inf 1 : self.inf ", "Upd inf file: " + s + "self.inf",
-        "Upd refused component : self.inf", "Upd failed to apply SELF.INF, rolling back",
-        "Upd update rolled back"}},
+       {"Upd inf file: " + s + "SELF.INF", "upd inf 1 : self.inf ",
+        "Upd inf file: " + s + "self.inf", "Upd refused component : self.inf",
+        "Upd failed to apply SELF.INF, rolling back", "Upd update rolled back"}},
       {"folder.inf",
        {"Upd inf file: " + s + "folder.inf", "upd inf 1 : four.txt_NEW {APP}",
         "Upd copying file : " + s + "four.txt_NEW to " + FApp + "/four.txt",
@@ -233,7 +234,8 @@ TEST_F(DezazizTest, ComponentListsNestAtMostSixteenDeepAndNameAtMostTenThousandE
       const std::string next = i < c.Lists ? "list" + std::to_string(i + 1) + ".inf" : c.Last;
       std::string text = "[FILES]\nCOUNT=" + std::to_string(c.Times) + "\n";
       for (int k = 1; k <= c.Times; ++k)
-        text += "FILE" + std::to_string(k) + "=" + next + "\nTARGET" + std::to_string(k) + "={APP}\n";
+        text +=
+            "FILE" + std::to_string(k) + "=" + next + "\nTARGET" + std::to_string(k) + "={APP}\n";
       Stage("list" + std::to_string(i) + ".inf", text);
     }
     fs::remove(FApp + "/x.txt");
@@ -269,10 +271,9 @@ TEST_F(DezazizTest, ACabinetIsExtractedIntoTheApplicationsFolder) {
   EXPECT_EQ(test::Listing(FStaging), (std::vector<std::string>{"bad.cab", "dezaziz.exe"}));
 
   EXPECT_EQ(ApplyLogged({"bad.cab"}),
-            (std::vector<std::string>{"Upd cab extract bad.cab " + FApp + "/",
-                                      "Upd cabextract failed",
-                                      "Upd failed to apply bad.cab, rolling back",
-                                      "Upd update rolled back"}));
+            (std::vector<std::string>{
+                "Upd cab extract bad.cab " + FApp + "/", "Upd cabextract failed",
+                "Upd failed to apply bad.cab, rolling back", "Upd update rolled back"}));
   EXPECT_TRUE(FileExists(FStaging + "bad.cab"));
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "alpha");
 }
@@ -310,8 +311,7 @@ TEST_F(DezazizTest, ADamagedLZComponentOrOneOfTheUpdatersOwnNamesFailsTheApply) 
   } cases[] = {
       {"b.da_", packed.substr(0, packed.size() / 2), "Upd lzexpand failed : b.da_"},
       // Expanded beside the journal, it would have taken the journal's place.
-      {"dezaziz.journa_",
-       PackSzdd("dezaziz journal 1\ncreated " + FApp + "/a.txt\n", 'l'),
+      {"dezaziz.journa_", PackSzdd("dezaziz journal 1\ncreated " + FApp + "/a.txt\n", 'l'),
        "Upd refused component : dezaziz.journa_"},
       {"dezaziz.journal_NEW", "dezaziz journal 1\n", "Upd refused component : dezaziz.journal_NEW"},
       {"DEZAZIZ.EXE", "#!/bin/sh\ntouch ran\n", "Upd refused component : DEZAZIZ.EXE"},
@@ -341,13 +341,12 @@ TEST_F(DezazizTest, AProgramToRunRunsInTheApplicationsFolderAndGoes) {
   Apply({"setup.exe"});
   EXPECT_EQ(ReadFileText(FApp + "/ran.txt"), FApp + "\n");
   EXPECT_FALSE(FileExists(FStaging + "setup.exe"));
-  EXPECT_EQ(ComponentMessages(),
-            (std::vector<std::string>{"Upd execute setup.exe " + FApp + "/"}));
+  EXPECT_EQ(ComponentMessages(), (std::vector<std::string>{"Upd execute setup.exe " + FApp + "/"}));
 }
 
 TEST_F(DezazizTest, APatchRunsThePatcherBesideTheUpdaterNeverOneFromPath) {
-  Stage("patcher.exe",
-        "#!/bin/sh\nprintf '%s\\n' \"$@\" >> patcher-args.txt\necho patch output\n", 0755);
+  Stage("patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> patcher-args.txt\necho patch output\n",
+        0755);
   const std::string planted = fs::canonical(test::TestRoot()).string() + "/bin";
   fs::create_directories(planted);
   WriteFileText(planted + "/patcher.exe", "#!/bin/sh\ntouch \"$PWD/planted-ran\"\n");
@@ -368,8 +367,7 @@ TEST_F(DezazizTest, APatchRunsThePatcherBesideTheUpdaterNeverOneFromPath) {
   EXPECT_EQ(Lines(ReadFileText(FApp + "/patcher-args.txt")),
             (std::vector<std::string>{"-v", FStaging + "app.pat", FApp + "/App.exe.dezaziz-new",
                                       FStaging + "vyn.pat", FApp + "/vyn.dezaziz-new"}));
-  for (const char* name : {"app.pat", "vyn.pat"})
-    EXPECT_FALSE(FileExists(FStaging + name)) << name;
+  for (const char* name : {"app.pat", "vyn.pat"}) EXPECT_FALSE(FileExists(FStaging + name)) << name;
   EXPECT_TRUE(FileExists(FStaging + "new.pat"));
   EXPECT_FALSE(FileExists(FApp + "/new.exe"));
   // The tool's output goes to the log instead of words on its command line.

@@ -61,11 +61,12 @@ protected:
     FServer.Serve("/prog_NEW", "#!/bin/sh\necho new > ran.txt\n");
     FServer.Serve("/data.bin_NEW", "new data");
     FServer.Server().Get("/u.inf", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content("[update]\nunconditional=1\n[application]\nappupdate=1\n"
-                      "appname={APP}\\prog\nappcomps=prog_NEW data.bin_NEW\n[files]\ncount=2\n"
-                      "[file1]\nurl=" + FServer.Url("/prog_NEW") + "\n[file2]\nurl=" +
-                          FServer.Url("/data.bin_NEW") + "\n",
-                      "text/plain");
+      res.set_content(
+          "[update]\nunconditional=1\n[application]\nappupdate=1\n"
+          "appname={APP}\\prog\nappcomps=prog_NEW data.bin_NEW\n[files]\ncount=2\n"
+          "[file1]\nurl=" +
+              FServer.Url("/prog_NEW") + "\n[file2]\nurl=" + FServer.Url("/data.bin_NEW") + "\n",
+          "text/plain");
     });
     FServer.Start();
     FApp = fs::canonical(test::TestRoot()).string() + "/app";
@@ -116,7 +117,8 @@ TEST_F(HandoffTest, AFolderThisUserCannotWriteIsNeverHandedOver) {
   EXPECT_NE(run.Err.find("[950] Failed to spawn updater process : " + FApp +
                          " cannot be written by this user: its updates come from the system's "
                          "package manager, or from an administrator running vynupdate run "
-                         "--app-dir " + FApp),
+                         "--app-dir " +
+                         FApp),
             std::string::npos)
       << run.Err;
   EXPECT_EQ(run.Err.find("the updater takes over"), std::string::npos);
@@ -133,8 +135,8 @@ TEST_F(HandoffTest, AnApplyInterruptedEarlierIsRolledBackWhenVynupdateRuns) {
   ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
   test::LeaveInterruptedApply(staging, FApp, "data.bin", "extra.txt");
   // Even a run that finds no release starts by putting the old version back.
-  const TRun run = test::RunVynupdateThrough({}, {"run", FServer.Url("/none.inf"), "--app-dir",
-                                                  FApp, "--yes"});
+  const TRun run =
+      test::RunVynupdateThrough({}, {"run", FServer.Url("/none.inf"), "--app-dir", FApp, "--yes"});
   EXPECT_EQ(run.Exit, 2) << run.Err;
   EXPECT_NE(run.Err.find("vynupdate: an interrupted update in " + staging + " was rolled back"),
             std::string::npos)
@@ -203,7 +205,9 @@ TEST_F(NoexecTempTest, WhenNoFolderRunsItTheProgramStaysAndSaysSo) {
   const TRun run = Update();
   EXPECT_EQ(run.Exit, 2) << run.Err;
   EXPECT_NE(run.Err.find("[950] Failed to spawn updater process : the updater cannot be started "
-                         "from " + Staging(geteuid()) + " (Permission denied) nor from a folder "
+                         "from " +
+                         Staging(geteuid()) +
+                         " (Permission denied) nor from a folder "
                          "of this user's where programs may run"),
             std::string::npos)
       << run.Err;

@@ -45,7 +45,7 @@ TEST_F(TargetPathTest, PlaceholdersExpandToNormalizedFolders) {
       {"{XYZ}", "{XYZ}/"},
       {"{PF}\\vyn", "{PF}/vyn/"},  // no value in the machine hive
       {"{APP}{WIN}", FApp + "/usr/"},
-      {"{{APP}}", "{{APP}}/"},     // a '{' inside a name belongs to it
+      {"{{APP}}", "{{APP}}/"},  // a '{' inside a name belongs to it
       {"a{APP", "a{APP/"},
       {"/opt/vyn", "/opt/vyn/"},
       {"", ""},
@@ -122,8 +122,8 @@ TEST(ComponentListTest, OnlyTheFileKeysPresentUpToTheCountAreEntries) {
 }
 
 TEST(UpdaterArgumentsTest, TheProcessIdIsAPositiveDecimalInteger) {
-  for (const char* word : {"", "abc", "12x", " 12", "+12", "-12", "0", "0x1F", "$1F",
-                           "99999999999999999999"})
+  for (const char* word :
+       {"", "abc", "12x", " 12", "+12", "-12", "0", "0x1F", "$1F", "99999999999999999999"})
     EXPECT_FALSE(ParseUpdaterArguments({word, "L", "null", " ", "/s", "a"})) << word;
   EXPECT_FALSE(ParseUpdaterArguments({}));
   const auto arguments = ParseUpdaterArguments({"0042", "l", "/app/x", " ", "/s/", "a", "b"});

@@ -83,9 +83,15 @@ TEST_F(RightsTest, AFileThatCannotBeLinkedNeverGoesMissing) {
   ASSERT_EQ(chown((FStaging + "prog_NEW").c_str(), test::KSecondUser, test::KSecondGroup), 0);
   // Every rename the updater makes returns a third of a second late, so that a moment without
   // the file is long enough to be seen.
-  FLauncher = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-               "-e", "trace=rename,renameat,renameat2",
-               "-e", "inject=rename,renameat,renameat2:delay_exit=300000"};
+  FLauncher = {"/usr/bin/strace",
+               "-f",
+               "-qq",
+               "-o",
+               "/dev/null",
+               "-e",
+               "trace=rename,renameat,renameat2",
+               "-e",
+               "inject=rename,renameat,renameat2:delay_exit=300000"};
   for (const std::string& word : test::AsSecondUser({})) FLauncher.push_back(word);
 
   const TProcessResult updater = Start(ApplyArguments({"prog_NEW"}, "X"));

@@ -37,7 +37,7 @@ TTree ReadTree(const std::string& folder) {
   TTree tree;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     const std::string relative = entry.path().lexically_relative(folder).string();
-    tree[relative] = entry.is_symlink()   ? "link"
+    tree[relative] = entry.is_symlink()     ? "link"
                      : entry.is_directory() ? "/"
                                             : ReadFileText(entry.path().string());
   }
@@ -49,7 +49,9 @@ void WriteScript(const std::string& path, const std::string& body) {
   chmod(path.c_str(), 0755);
 }
 
-bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+bool Alive(pid_t pid) {
+  return pid > 0 && kill(pid, 0) == 0;
+}
 
 class RollbackTest : public test::TDezazizFixture {
 protected:
@@ -234,9 +236,10 @@ TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestarts
     // a.txt is written twice: by the cabinet, then by the list.
     test::WriteTree(source, {{"a.txt", "cabinet a"}, {"sub/x.txt", "x"}}, 0);
     ASSERT_TRUE(test::MakeCabinet(FStaging + "c.cab", source, {"a.txt", "sub/x.txt"}, true));
-    Stage("list.inf", "[FILES]\nCOUNT=4\nFILE1=a.txt_NEW\nTARGET1={APP}\nFILE2=fresh.txt_NEW\n"
-                      "TARGET2={APP}\\fresh\nFILE3=bad.txt_NEW\nTARGET3=" + c.Target +
-                      "\nFILE4=late.txt_NEW\nTARGET4={APP}\n");
+    Stage("list.inf",
+          "[FILES]\nCOUNT=4\nFILE1=a.txt_NEW\nTARGET1={APP}\nFILE2=fresh.txt_NEW\n"
+          "TARGET2={APP}\\fresh\nFILE3=bad.txt_NEW\nTARGET3=" +
+              c.Target + "\nFILE4=late.txt_NEW\nTARGET4={APP}\n");
     const TTree before = ReadTree(FApp);
     fs::remove(Log());
 
@@ -248,8 +251,8 @@ TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestarts
     EXPECT_FALSE(FileExists(Journal()));
     EXPECT_TRUE(FileExists(FStaging + "c.cab"));  // still staged, for the apply to be made again
     const std::vector<std::string> messages = ComponentMessages();
-    const auto failed = std::find(messages.begin(), messages.end(),
-                                  "Upd failed to apply list.inf, rolling back");
+    const auto failed =
+        std::find(messages.begin(), messages.end(), "Upd failed to apply list.inf, rolling back");
     ASSERT_NE(failed, messages.end());
     EXPECT_EQ(std::vector<std::string>(failed + 1, messages.end()),
               (std::vector<std::string>{
@@ -303,10 +306,10 @@ TEST_F(RollbackTest, TheStartCheckBringsBackTheOldVersionWhenTheNewOneDies) {
       EXPECT_TRUE(Alive(pid)) << "the old version is not running";
       FStarted.push_back(pid);
       const std::vector<std::string> messages = ComponentMessages();
-      EXPECT_NE(std::find(messages.begin(), messages.end(),
-                          "UPD start check failed : " + FApp + "/prog " + c.Failure +
-                              ", rolling back"),
-                messages.end());
+      EXPECT_NE(
+          std::find(messages.begin(), messages.end(),
+                    "UPD start check failed : " + FApp + "/prog " + c.Failure + ", rolling back"),
+          messages.end());
     }
   }
 }
@@ -434,8 +437,7 @@ TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
     const std::vector<std::string> messages = ComponentMessages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 2),
-              (std::vector<std::string>{"Upd interrupted update found : " + Journal(),
-                                        c.Settled}));
+              (std::vector<std::string>{"Upd interrupted update found : " + Journal(), c.Settled}));
   }
 }
 

@@ -75,7 +75,8 @@ TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace)
   // The interrupted apply had put this build in place of an older program, which records how
   // it was started.
   fs::rename(FApp + "/vynWebBrowser", FApp + "/new-build");
-  WriteFileText(FApp + "/vynWebBrowser", "#!/bin/sh\necho \"old $*\" > ran.tmp\nmv ran.tmp ran.txt\n");
+  WriteFileText(FApp + "/vynWebBrowser",
+                "#!/bin/sh\necho \"old $*\" > ran.tmp\nmv ran.tmp ran.txt\n");
   chmod((FApp + "/vynWebBrowser").c_str(), 0755);
   test::LeaveInterruptedApply(FStaging, FApp, "vynWebBrowser", "extra.txt");
   fs::remove(FApp + "/vynWebBrowser");

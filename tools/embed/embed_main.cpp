@@ -21,7 +21,8 @@ void WriteLiteral(std::ostream& out, const std::string& bytes) {
       if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '?') {
         out << static_cast<char>(byte);
       } else {
-        const char escape[5] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+        const char escape[5] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                static_cast<char>('0' + ((byte >> 3) & 7)),
                                 static_cast<char>('0' + (byte & 7)), '\0'};
         out << escape;
       }

@@ -20,8 +20,8 @@ unsigned char TLzssMatchFinder::At(std::uint64_t position) const {
 }
 
 std::size_t TLzssMatchFinder::Hash(std::uint64_t position) const {
-  const std::uint32_t key = (std::uint32_t{At(position)} << 16) | (std::uint32_t{At(position + 1)} << 8) |
-                            At(position + 2);
+  const std::uint32_t key = (std::uint32_t{At(position)} << 16) |
+                            (std::uint32_t{At(position + 1)} << 8) | At(position + 2);
   return (key * 2654435761u) >> (32 - kHashBits);
 }
 
@@ -48,14 +48,17 @@ std::size_t TLzssMatchFinder::MatchLength(std::uint64_t source, std::uint64_t po
 TMatch TLzssMatchFinder::Find(std::uint64_t position) const {
   TMatch best;
   if (position + kMinMatch > End()) return best;
-  const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxMatch, End() - position));
+  const std::size_t limit =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxMatch, End() - position));
   const std::uint64_t oldest = position - kWindowSize;  // position >= kWindowSize
   std::uint64_t candidate = FHead[Hash(position)];
   // A link may be stale (its slot reused by a newer position): the chain must only go back.
-  for (unsigned steps = 0; steps < kMaxChain && candidate != kNone && candidate < position && candidate >= oldest;
+  for (unsigned steps = 0;
+       steps < kMaxChain && candidate != kNone && candidate < position && candidate >= oldest;
        ++steps) {
     // Only a candidate that also agrees on the byte after the best so far can beat it.
-    const bool promising = best.Length == 0 || At(candidate + best.Length) == At(position + best.Length);
+    const bool promising =
+        best.Length == 0 || At(candidate + best.Length) == At(position + best.Length);
     const std::size_t length = promising ? MatchLength(candidate, position, limit) : 0;
     if (length > best.Length) {
       best = {length, candidate};

@@ -14,8 +14,8 @@ inline constexpr std::size_t kMinMatch = 3;
 inline constexpr std::size_t kMaxMatch = 18;
 
 struct TMatch {
-  std::size_t Length = 0;     // 0 when nothing of at least kMinMatch bytes was found
-  std::uint64_t Source = 0;   // stream position the copy starts at
+  std::size_t Length = 0;    // 0 when nothing of at least kMinMatch bytes was found
+  std::uint64_t Source = 0;  // stream position the copy starts at
 };
 
 class TLzssMatchFinder {

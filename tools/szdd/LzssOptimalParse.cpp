@@ -12,7 +12,11 @@ constexpr std::uint64_t kBlockSize = std::uint64_t{1} << 18;
 }  // namespace
 
 TLzssOptimalParser::TLzssOptimalParser(TLzssMatchFinder& finder)
-    : FFinder(finder), FLength(kBlockSize), FDistance(kBlockSize), FCost(kBlockSize + 1), FChoice(kBlockSize) {}
+    : FFinder(finder),
+      FLength(kBlockSize),
+      FDistance(kBlockSize),
+      FCost(kBlockSize + 1),
+      FChoice(kBlockSize) {}
 
 void TLzssOptimalParser::Parse(const TEmit& emit) {
   for (std::uint64_t begin = TLzssMatchFinder::Start(); begin < FFinder.End(); begin += kBlockSize)

@@ -17,7 +17,10 @@ using szdd::TMatch;
 constexpr std::uint64_t kFirstWritePosition = 4080;
 
 std::string Header(std::size_t size, char lastCharacter) {
-  std::string header("SZDD\x88\xF0\x27\x33" "A", 9);
+  std::string header(
+      "SZDD\x88\xF0\x27\x33"
+      "A",
+      9);
   header += lastCharacter;
   for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>((size >> shift) & 0xFF);
   return header;
@@ -78,22 +81,25 @@ private:
 
 }  // namespace
 
-void PackSzdd(std::string_view data, char lastCharacter, const std::function<void(std::string_view)>& write) {
+void PackSzdd(std::string_view data, char lastCharacter,
+              const std::function<void(std::string_view)>& write) {
   if (data.size() > kSzddMaxSize)
-    throw std::length_error("SZDD holds at most " + std::to_string(kSzddMaxSize) + " bytes; the input has " +
-                            std::to_string(data.size()));
+    throw std::length_error("SZDD holds at most " + std::to_string(kSzddMaxSize) +
+                            " bytes; the input has " + std::to_string(data.size()));
   TItemWriter out(write);
   out.Raw(Header(data.size(), lastCharacter));
 
   TLzssMatchFinder finder(data);
-  for (std::uint64_t position = 0; position < TLzssMatchFinder::Start(); ++position) finder.Insert(position);
+  for (std::uint64_t position = 0; position < TLzssMatchFinder::Start(); ++position)
+    finder.Insert(position);
   szdd::TLzssOptimalParser parser(finder);
   parser.Parse([&](std::uint64_t position, const TMatch& item) {
     if (item.Length == 0) {
       out.Literal(static_cast<unsigned char>(data[position - TLzssMatchFinder::Start()]));
     } else {
       // Stream position p sits at window index (p - 4096 + 4080) mod 4096.
-      out.Reference(static_cast<std::size_t>((item.Source + kFirstWritePosition) % kWindowSize), item.Length);
+      out.Reference(static_cast<std::size_t>((item.Source + kFirstWritePosition) % kWindowSize),
+                    item.Length);
     }
   });
   out.Finish();

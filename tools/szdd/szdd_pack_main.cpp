@@ -49,7 +49,9 @@ public:
   TMappedInput(const TMappedInput&) = delete;
   TMappedInput& operator=(const TMappedInput&) = delete;
 
-  std::string_view Bytes() const { return {static_cast<const char*>(FAddress), FAddress ? FSize : 0}; }
+  std::string_view Bytes() const {
+    return {static_cast<const char*>(FAddress), FAddress ? FSize : 0};
+  }
 
 private:
   int FDescriptor = -1;
@@ -72,13 +74,15 @@ public:
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   void Write(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), FFile) != bytes.size()) throw SystemError("cannot write " + FTemporary);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), FFile) != bytes.size())
+      throw SystemError("cannot write " + FTemporary);
   }
   void Commit() {
     const int result = std::fclose(FFile);
     FFile = nullptr;
     if (result != 0) throw SystemError("cannot write " + FTemporary);
-    if (std::rename(FTemporary.c_str(), FPath.c_str()) != 0) throw SystemError("cannot create " + FPath);
+    if (std::rename(FTemporary.c_str(), FPath.c_str()) != 0)
+      throw SystemError("cannot create " + FPath);
     FCommitted = true;
   }
 

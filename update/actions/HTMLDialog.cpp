@@ -2,6 +2,8 @@
 
 namespace vyn {
 
-void TVudIvazoz::ShowHTMLDialog(const std::string& s) { UserInterface().ShowHTMLDialog(s); }
+void TVudIvazoz::ShowHTMLDialog(const std::string& s) {
+  UserInterface().ShowHTMLDialog(s);
+}
 
 }  // namespace vyn

@@ -25,12 +25,15 @@ bool TRtfCodePageChoice::Take(const TRtfWord& word, int parameter, TRtfDestinati
         FFontCodePages[FFontDefined] =
             word.Action == raFontCharset ? CodePageOfCharset(parameter) : parameter;
       return true;
-    case raCodePage: FDocumentCodePage = word.Value ? word.Value : parameter; return true;
+    case raCodePage:
+      FDocumentCodePage = word.Value ? word.Value : parameter;
+      return true;
     case raDefaultFont:
       FDefaultFont = parameter;
       groupFont = parameter;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -10,7 +10,7 @@
 namespace vyn {
 
 class TRtfCodePageChoice {
- public:
+public:
   // Acts on the words that choose fonts and code pages and returns true for them; false for
   // any other word. `groupFont` is the font of the group being read.
   bool Take(const TRtfWord& word, int parameter, TRtfDestination destination, int& groupFont);
@@ -19,7 +19,7 @@ class TRtfCodePageChoice {
   // The font that \plain returns to: the one \deffN names, -1 without it.
   int DefaultFont() const { return FDefaultFont; }
 
- private:
+private:
   int FDocumentCodePage = 1252;
   int FDefaultFont = -1;
   int FFontDefined = -1;  // the font table entry being read

@@ -18,7 +18,7 @@ int CodePageOfCharset(int charset);
 // library's converters when it knows them; an unknown code page is read as 1252. NUL bytes are
 // not text and are dropped; a byte sequence the code page does not define becomes U+FFFD.
 class TRtfCodePages {
- public:
+public:
   TRtfCodePages() = default;
   TRtfCodePages(const TRtfCodePages&) = delete;
   TRtfCodePages& operator=(const TRtfCodePages&) = delete;
@@ -26,7 +26,7 @@ class TRtfCodePages {
 
   void AppendDecoded(std::string& out, int codePage, std::string_view bytes);
 
- private:
+private:
   iconv_t ConverterFor(int codePage);
 
   // An invalid handle marks a code page the C library does not know.

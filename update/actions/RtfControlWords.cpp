@@ -89,11 +89,16 @@ char32_t RtfSymbolChar(unsigned char symbol) {
   switch (symbol) {
     case '\\':
     case '{':
-    case '}': return symbol;
-    case '~': return 0x00A0;
-    case '-': return 0x00AD;
-    case '_': return 0x2011;
-    default: return 0;
+    case '}':
+      return symbol;
+    case '~':
+      return 0x00A0;
+    case '-':
+      return 0x00AD;
+    case '_':
+      return 0x2011;
+    default:
+      return 0;
   }
 }
 

@@ -21,7 +21,7 @@ enum TRtfStep {
 // TGroup has a member UnicodeSkip, the number of fallback characters after \uN.
 template <class TGroup>
 class TRtfGroups {
- public:
+public:
   TRtfGroups() : FGroups(1) { FGroups.reserve(KMaxRtfGroupDepth + 1); }
 
   TGroup& Current() { return FGroups.back(); }
@@ -32,8 +32,11 @@ class TRtfGroups {
         FSkipChars = 0;
         Open();
         return rsPassed;
-      case TRtfToken::rtkGroupEnd: FSkipChars = 0; return Close() ? rsPassed : rsEnd;
-      default: break;
+      case TRtfToken::rtkGroupEnd:
+        FSkipChars = 0;
+        return Close() ? rsPassed : rsEnd;
+      default:
+        break;
     }
     if (FSkipChars == 0) return rsContent;
     --FSkipChars;
@@ -43,7 +46,7 @@ class TRtfGroups {
   // After \uN: its fallback characters come next.
   void SkipFallback() { FSkipChars = Current().UnicodeSkip; }
 
- private:
+private:
   void Open() {
     if (FGroups.size() > KMaxRtfGroupDepth)
       ++FFlattened;
@@ -76,13 +79,20 @@ void ReadRtfContent(TRtfTokenizer& tokens, TRtfGroups<TGroup>& groups, TReader& 
     if (step == rsEnd) return;
     if (step == rsPassed) continue;
     switch (token.Kind) {
-      case TRtfToken::rtkWord: reader.DoWord(token); break;
-      case TRtfToken::rtkSymbol: reader.DoSymbol(token.Byte); break;
+      case TRtfToken::rtkWord:
+        reader.DoWord(token);
+        break;
+      case TRtfToken::rtkSymbol:
+        reader.DoSymbol(token.Byte);
+        break;
       case TRtfToken::rtkHexByte:
         if (reader.InText()) reader.AddByte(token.Byte);
         break;
-      case TRtfToken::rtkText: reader.DoText(token.Byte); break;
-      default: break;
+      case TRtfToken::rtkText:
+        reader.DoText(token.Byte);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -19,14 +19,18 @@ struct TPlainGroup {
   int UnicodeSkip = 1;
 };
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 bool IsControl(char32_t c) {
   return (c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c < 0xA0);
 }
 
 class TPlainTextReader {
- public:
+public:
   explicit TPlainTextReader(std::string_view rtf) : FTokens(rtf) {}
 
   std::string Read();
@@ -38,7 +42,7 @@ class TPlainTextReader {
   void DoText(unsigned char c);
   void AddByte(unsigned char byte);
 
- private:
+private:
   TPlainGroup& Group() { return FGroups.Current(); }
 
   void BeginContent();
@@ -79,15 +83,26 @@ void TPlainTextReader::DoWord(const TRtfToken& token) {
   TPlainGroup& group = Group();
   if (FCodePageChoice.Take(*word, token.Parameter, destination, group.Font)) return;
   switch (word->Action) {
-    case raSkipGroup: group.Destination = rdSkip; return;
-    case raFontTable: group.Destination = rdFontTable; return;
-    case raColourTable: group.Destination = rdColourTable; return;
-    case raUnicodeSkip: group.UnicodeSkip = std::max(0, token.Parameter); return;
-    default: break;
+    case raSkipGroup:
+      group.Destination = rdSkip;
+      return;
+    case raFontTable:
+      group.Destination = rdFontTable;
+      return;
+    case raColourTable:
+      group.Destination = rdColourTable;
+      return;
+    case raUnicodeSkip:
+      group.UnicodeSkip = std::max(0, token.Parameter);
+      return;
+    default:
+      break;
   }
   if (destination != rdText) return;
   switch (word->Action) {
-    case raParagraph: BreakParagraph(); break;
+    case raParagraph:
+      BreakParagraph();
+      break;
     case raChar:
       // The line separator that \line names is a line end in plain text.
       AddChar(word->Value == 0x2028 ? U'\n' : static_cast<char32_t>(word->Value));
@@ -100,7 +115,9 @@ void TPlainTextReader::DoWord(const TRtfToken& token) {
       FCellPending = false;
       BreakParagraph();
       break;
-    case raPlain: group.Font = FCodePageChoice.DefaultFont(); break;
+    case raPlain:
+      group.Font = FCodePageChoice.DefaultFont();
+      break;
     case raUnicode: {
       // \uN writes UTF-16 units as signed 16-bit numbers; a few writers give whole code points.
       const int value = token.Parameter < 0 ? token.Parameter + 0x10000 : token.Parameter;
@@ -108,7 +125,8 @@ void TPlainTextReader::DoWord(const TRtfToken& token) {
       FGroups.SkipFallback();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -213,6 +231,8 @@ void TPlainTextReader::MaterialiseBreak() {
 
 }  // namespace
 
-std::string RtfToPlainText(std::string_view rtf) { return TPlainTextReader(rtf).Read(); }
+std::string RtfToPlainText(std::string_view rtf) {
+  return TPlainTextReader(rtf).Read();
+}
 
 }  // namespace vyn

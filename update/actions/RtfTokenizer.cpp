@@ -6,8 +6,12 @@
 namespace vyn {
 
 namespace {
-bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 int HexValue(unsigned char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -21,10 +25,17 @@ TRtfToken TRtfTokenizer::Next() {
   if (FPos >= FInput.size()) return token;
   const auto c = static_cast<unsigned char>(FInput[FPos++]);
   switch (c) {
-    case '{': token.Kind = TRtfToken::rtkGroupStart; break;
-    case '}': token.Kind = TRtfToken::rtkGroupEnd; break;
-    case '\\': return ReadControl();
-    default: token.Kind = TRtfToken::rtkText; token.Byte = c;
+    case '{':
+      token.Kind = TRtfToken::rtkGroupStart;
+      break;
+    case '}':
+      token.Kind = TRtfToken::rtkGroupEnd;
+      break;
+    case '\\':
+      return ReadControl();
+    default:
+      token.Kind = TRtfToken::rtkText;
+      token.Byte = c;
   }
   return token;
 }

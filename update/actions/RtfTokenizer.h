@@ -26,7 +26,7 @@ struct TRtfToken {
 };
 
 class TRtfTokenizer {
- public:
+public:
   static constexpr std::size_t KMaxWordLength = 32;
   static constexpr int KMaxParameterDigits = 10;
 
@@ -36,7 +36,7 @@ class TRtfTokenizer {
   // "\bin N" comes back as one rtkBinary token with its N data bytes already passed over.
   TRtfToken Next();
 
- private:
+private:
   TRtfToken ReadControl();
   int ReadParameter(bool& present);
 

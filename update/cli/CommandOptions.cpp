@@ -8,7 +8,6 @@
 namespace vyn::cli {
 namespace {
 
-
 // "ftp://user@host:2121/dir/sub/file.inf": host, port and directory of the file.
 void SplitFtpAddress(const std::string& address, std::string& host, int& port,
                      std::string& directory) {
@@ -105,7 +104,8 @@ bool TakeCommandArguments(const std::vector<std::string>& positional, const TOpt
 
 }  // namespace
 
-bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& o, std::string& error) {
+bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& o,
+                         std::string& error) {
   std::vector<std::string> positional;
   TOptionParse parse{o, error};
   for (size_t i = 0; i < args.size(); ++i) {
@@ -127,9 +127,10 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
   }
   if (o.Help) return true;
   static const std::map<std::string, TCommand> commands = {
-      {"check", TCommand::cmCheck}, {"run", TCommand::cmRun}, {"news", TCommand::cmNews},
-      {"make-patch", TCommand::cmMakePatch}, {"release", TCommand::cmRelease},
-      {"verify", TCommand::cmVerify}, {"sign", TCommand::cmSign}};
+      {"check", TCommand::cmCheck},     {"run", TCommand::cmRun},
+      {"news", TCommand::cmNews},       {"make-patch", TCommand::cmMakePatch},
+      {"release", TCommand::cmRelease}, {"verify", TCommand::cmVerify},
+      {"sign", TCommand::cmSign}};
   if (positional.empty())
     return error = "missing command (check, run, news, make-patch, release, verify or sign)", false;
   const auto command = commands.find(positional[0]);

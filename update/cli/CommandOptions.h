@@ -86,7 +86,7 @@ struct TCommandOptions {
 
 // Parses the arguments after the program name. False with `error` set on a bad command line.
 bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& options,
-                       std::string& error);
+                         std::string& error);
 
 // Sets the engine's properties from the options; an FTP address without --host gives the host,
 // port and directory.

@@ -102,7 +102,8 @@ TMadePatch MakePatch(const std::string& oldPath, const std::string& newPath,
     ZSTD_inBuffer in{input.data(), n, 0};
     for (bool flushed = false; !flushed;) {
       ZSTD_outBuffer o{output.data(), output.size(), 0};
-      const size_t remaining = ZSTD_compressStream2(c, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+      const size_t remaining =
+          ZSTD_compressStream2(c, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
       Check(remaining);
       if (!out.Write(std::string_view(output.data(), o.pos))) throw std::runtime_error(out.Error());
       made.Patch += o.pos;

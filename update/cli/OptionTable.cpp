@@ -26,13 +26,16 @@ namespace {
 using TParse = TOptionParse;
 using TValue = const std::string&;
 
-bool Number(TParse& s, TValue v, int minimum, int maximum, int& field, const std::string& range = "") {
-  if (!ParseBoundedInt(v, minimum, maximum, field)) return s.Fail("bad " + s.Option + " " + v + range);
+bool Number(TParse& s, TValue v, int minimum, int maximum, int& field,
+            const std::string& range = "") {
+  if (!ParseBoundedInt(v, minimum, maximum, field))
+    return s.Fail("bad " + s.Option + " " + v + range);
   return true;
 }
 
 template <typename T>
-bool Choose(TParse& s, TValue v, std::initializer_list<std::pair<const char*, T>> choices, T& field) {
+bool Choose(TParse& s, TValue v, std::initializer_list<std::pair<const char*, T>> choices,
+            T& field) {
   for (const auto& [name, choice] : choices)
     if (v == name) {
       field = choice;
@@ -298,8 +301,8 @@ const std::vector<TOptionSpec>& OptionTable() {
        "(default sum)",
        true,
        [](TParse& s, TValue v) {
-         return OneLine(s, v) && Choose(s, v, {{"crc32", true}, {"sum", false}},
-                                        s.Options.ChecksumCrc32);
+         return OneLine(s, v) &&
+                Choose(s, v, {{"crc32", true}, {"sum", false}}, s.Options.ChecksumCrc32);
        }},
       {"--whatsnew", nullptr, "FILE", "Release",
        "the what's-new text, fetched from URL/NAME (NAME: FILE's name;\n"
@@ -320,8 +323,7 @@ const std::vector<TOptionSpec>& OptionTable() {
       {"--secret-key", nullptr, "KEY", "Sign",
        "the minisign secret key FILE is signed with (made by\n"
        "\"minisign -G\")",
-       false,
-       [](TParse& s, TValue v) { return NotEmpty(s, v, s.Options.SecretKey); }},
+       false, [](TParse& s, TValue v) { return NotEmpty(s, v, s.Options.SecretKey); }},
       // Other
       {"--log", nullptr, "FILE", "Other",
        "also append every message to FILE (relative to the current\n"

@@ -46,7 +46,8 @@ void CheckComponents(const TRelease& release, const std::string& folder,
     if (!UpdaterActsOn(file->Name, folder + "/" + file->Path))
       throw std::runtime_error("--appcomps names " + word +
                                ", which the updater would leave in the staging folder: publish "
-                               "it as " + word + "_NEW to replace " + word);
+                               "it as " +
+                               word + "_NEW to replace " + word);
   }
 }
 

@@ -40,7 +40,8 @@ std::string ReleaseControlText(const TCommandOptions& options, const TRelease& r
     Key(text, "filesize", std::to_string(facts.Size));
     if (!facts.Version.empty()) Key(text, "newversion", facts.Version);
     Key(text, "sha256", facts.Sha256);
-    Key(text, "targetdir", file.Folder.empty() ? options.Target : options.Target + "/" + file.Folder);
+    Key(text, "targetdir",
+        file.Folder.empty() ? options.Target : options.Target + "/" + file.Folder);
   }
   return text;
 }

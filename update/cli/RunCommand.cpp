@@ -121,8 +121,7 @@ int RunCommand(const TCommandOptions& options) {
   engine.OnAppDoClose = [asRoot](TVudIvazoz&) {
     std::fputs("vynupdate: the updater takes over once this program has ended\n", stderr);
     if (asRoot)
-      std::fputs("vynupdate: run as root, the updater does not start the program again\n",
-                 stderr);
+      std::fputs("vynupdate: run as root, the updater does not start the program again\n", stderr);
   };
   const bool initPath = options.AppDir.empty();
   try {

@@ -7,7 +7,9 @@ namespace vyn::cli {
 namespace {
 volatile sig_atomic_t caughtSignal = 0;
 
-void Catch(int signal) { caughtSignal = signal; }
+void Catch(int signal) {
+  caughtSignal = signal;
+}
 
 void SetAction(void (*handler)(int)) {
   struct sigaction action {};

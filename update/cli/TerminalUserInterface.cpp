@@ -43,7 +43,9 @@ std::string DialogText(const std::string& text, bool richText) {
 TTerminalUserInterface::TTerminalUserInterface(TVudIvazoz& engine, TAnswerMode answers)
     : TSignalCancel(engine), FAnswers(answers) {}
 
-bool TTerminalUserInterface::ProgressBarWanted() { return isatty(STDERR_FILENO) == 1; }
+bool TTerminalUserInterface::ProgressBarWanted() {
+  return isatty(STDERR_FILENO) == 1;
+}
 
 bool TTerminalUserInterface::Answer(const std::string& question) {
   if (FAnswers == TAnswerMode::amYes) return true;
@@ -80,9 +82,8 @@ TMessageResult TTerminalUserInterface::MessageBox(const std::string& text,
   return TMessageResult::mrNone;
 }
 
-bool TTerminalUserInterface::ShowWhatsNewDialog(const std::string& caption,
-                                                const std::string& text, bool richText,
-                                                const std::string& okCaption,
+bool TTerminalUserInterface::ShowWhatsNewDialog(const std::string& caption, const std::string& text,
+                                                bool richText, const std::string& okCaption,
                                                 const std::string& cancelCaption) {
   const std::lock_guard<std::mutex> lock(FOutputLock);
   PrintBlock(caption, DialogText(text, richText));
@@ -98,7 +99,9 @@ bool TTerminalUserInterface::ShowEULADialog(const std::string& caption, const st
   return Answer(acceptCaption + " (or " + refuseCaption + ")?");
 }
 
-void TTerminalUserInterface::ProgressShow() { FBarShown = false; }
+void TTerminalUserInterface::ProgressShow() {
+  FBarShown = false;
+}
 
 void TTerminalUserInterface::ProgressUpdate(const std::string& fileLabel, long long pos,
                                             long long size) {

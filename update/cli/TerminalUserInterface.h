@@ -19,8 +19,8 @@ class TTerminalUserInterface : public TSignalCancel {
 public:
   TTerminalUserInterface(TVudIvazoz& engine, TAnswerMode answers);
 
-  TMessageResult MessageBox(const std::string& text, const std::string& caption,
-                            TMessageKind kind, TMessageButtons buttons) override;
+  TMessageResult MessageBox(const std::string& text, const std::string& caption, TMessageKind kind,
+                            TMessageButtons buttons) override;
   bool ShowWhatsNewDialog(const std::string& caption, const std::string& text, bool richText,
                           const std::string& okCaption, const std::string& cancelCaption) override;
   bool ShowEULADialog(const std::string& caption, const std::string& text, bool richText,

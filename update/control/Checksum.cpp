@@ -44,10 +44,11 @@ int32_t TVudIvazoz::FileCRC32(const std::string& path) {
   uint32_t value = 0xFFFFFFFFu;
   bool any = false;
   // The new term is added to the running value: control files carry checksums made this way.
-  if (!ForEachByte(path, [&](unsigned char b) {
-        value += table[(value ^ b) & 0xFF] ^ (value >> 8);
-        any = true;
-      }) ||
+  if (!ForEachByte(path,
+                   [&](unsigned char b) {
+                     value += table[(value ^ b) & 0xFF] ^ (value >> 8);
+                     any = true;
+                   }) ||
       !any)
     return 0;
   return static_cast<int32_t>(~value);

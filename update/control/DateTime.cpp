@@ -34,14 +34,18 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 
 const long long KEpochDays = DaysFromCivil(1899, 12, 30);
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
-int CurrentYear() { return DecodeDateTime(NowDateTime()).Year; }
+int CurrentYear() {
+  return DecodeDateTime(NowDateTime()).Year;
+}
 
 void SkipBlanks(const std::string& s, size_t& pos) {
   while (pos < s.size() && s[pos] == ' ') ++pos;
@@ -73,8 +77,8 @@ bool ScanChar(const std::string& s, size_t& pos, char c) {
 }  // namespace
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const long long days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                       static_cast<unsigned>(day)) - KEpochDays;
+  const long long days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - KEpochDays;
   return static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
@@ -100,7 +104,9 @@ TDateTime FileTimeToDateTime(std::time_t t) {
                         tm.tm_sec);
 }
 
-TDateTime NowDateTime() { return FileTimeToDateTime(std::time(nullptr)); }
+TDateTime NowDateTime() {
+  return FileTimeToDateTime(std::time(nullptr));
+}
 
 bool TryParseDate(const std::string& text, const std::string& format, char separator,
                   TDateTime& result) {
@@ -121,9 +127,24 @@ bool TryParseDate(const std::string& text, const std::string& format, char separ
   if (ScanChar(text, pos, separator)) {
     if (!ScanNumber(text, pos, n3, l3)) return false;
     switch (order) {
-      case doMDY: month = n1; day = n2; year = n3; yearDigits = l3; break;
-      case doDMY: day = n1; month = n2; year = n3; yearDigits = l3; break;
-      default: year = n1; month = n2; day = n3; yearDigits = l1; break;
+      case doMDY:
+        month = n1;
+        day = n2;
+        year = n3;
+        yearDigits = l3;
+        break;
+      case doDMY:
+        day = n1;
+        month = n2;
+        year = n3;
+        yearDigits = l3;
+        break;
+      default:
+        year = n1;
+        month = n2;
+        day = n3;
+        yearDigits = l1;
+        break;
     }
   } else {
     year = CurrentYear();
@@ -189,6 +210,8 @@ std::string FormatLongTime(TDateTime dt) {
   return buf;
 }
 
-std::string FormatLogTimeStamp(TDateTime dt) { return FormatShortDate(dt) + " " + FormatLongTime(dt); }
+std::string FormatLogTimeStamp(TDateTime dt) {
+  return FormatShortDate(dt) + " " + FormatLongTime(dt);
+}
 
 }  // namespace vyn

@@ -26,8 +26,8 @@ bool TryParseDate(const std::string& text, const std::string& format, char separ
 // AM or PM. The result is a fraction of a day.
 bool TryParseTime(const std::string& text, char separator, TDateTime& result);
 
-std::string FormatShortDate(TDateTime dt);  // dd/mm/yyyy
-std::string FormatLongTime(TDateTime dt);   // hh:nn:ss
+std::string FormatShortDate(TDateTime dt);     // dd/mm/yyyy
+std::string FormatLongTime(TDateTime dt);      // hh:nn:ss
 std::string FormatLogTimeStamp(TDateTime dt);  // dd/mm/yyyy hh:nn:ss
 
 }  // namespace vyn

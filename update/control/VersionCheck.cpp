@@ -108,9 +108,8 @@ bool TVudIvazoz::CheckFile(std::string& NewVersion, std::string& LocalFile, int 
   NewVersion = FormatVersion(fresh);
   const auto newMS = static_cast<int32_t>(fresh.VersionMS);
   const auto oldMS = static_cast<int32_t>(installed.VersionMS);
-  return newMS > oldMS ||
-         (newMS == oldMS &&
-          static_cast<int32_t>(fresh.VersionLS) > static_cast<int32_t>(installed.VersionLS));
+  return newMS > oldMS || (newMS == oldMS && static_cast<int32_t>(fresh.VersionLS) >
+                                                 static_cast<int32_t>(installed.VersionLS));
 }
 
 }  // namespace vyn

@@ -28,16 +28,20 @@ std::string HandoffFileName() {
 void RefuseHandoff(TVudIvazoz& engine) {
   const std::string folder = CurrentDir();
   const std::string reason =
-      folder + " cannot be written by this user: its updates come from the system's package "
-               "manager, or from an administrator running vynupdate run --app-dir " + folder;
+      folder +
+      " cannot be written by this user: its updates come from the system's package "
+      "manager, or from an administrator running vynupdate run --app-dir " +
+      folder;
   engine.LogStatus(msgSpawnUpdaterFailed, reason, 1, EACCES);
-  engine.UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "", TMessageKind::mkError,
-                                    TMessageButtons::mbOK);
+  engine.UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
+                                    TMessageKind::mkError, TMessageButtons::mbOK);
 }
 
 }  // namespace
 
-TAppFolderRights TVudIvazoz::AppFolderRights() const { return CheckAppFolderRights(); }
+TAppFolderRights TVudIvazoz::AppFolderRights() const {
+  return CheckAppFolderRights();
+}
 
 void TVudIvazoz::DoRestart() {
   LogStatus(msgRestartInFolder, CurrentDir(), 0, 0);
@@ -54,8 +58,9 @@ void TVudIvazoz::DoRestart() {
   if (OnAppRestart)
     OnAppRestart(*this, allow);
   else if (!FSilentRestart)
-    allow = UserInterface().MessageBox(MessageText(msgShutdownToUpdate), "", TMessageKind::mkQuestion,
-                                       TMessageButtons::mbYesNo) == TMessageResult::mrYes;
+    allow =
+        UserInterface().MessageBox(MessageText(msgShutdownToUpdate), "", TMessageKind::mkQuestion,
+                                   TMessageButtons::mbYesNo) == TMessageResult::mrYes;
   if (!allow) return;
 
   ExtractUpdater();
@@ -87,8 +92,8 @@ void TVudIvazoz::DoRestart() {
                                std::strerror(started.Error) +
                                ") nor from a folder of this user's where programs may run";
     LogStatus(msgSpawnUpdaterFailed, reason, 1, started.Error);
-    UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "", TMessageKind::mkError,
-                               TMessageButtons::mbOK);
+    UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
+                               TMessageKind::mkError, TMessageButtons::mbOK);
     return;
   }
   if (OnAppDoClose)

@@ -54,7 +54,9 @@ std::string FindProgram(const TVudIvazoz& engine, const std::string& name) {
   return "";
 }
 
-void RecordStartFailure(int error) { SetLastSystemError(error, std::strerror(error)); }
+void RecordStartFailure(int error) {
+  SetLastSystemError(error, std::strerror(error));
+}
 }  // namespace
 
 // A program started here has no window, so the show flag has nothing to act on.
@@ -83,8 +85,7 @@ bool TVudIvazoz::ExecAndWait(const std::string& command, bool /*showWindow*/, bo
 
   int outputFd = -1;
   if (!output.empty()) {
-    outputFd = open(output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    outputFd = open(output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (outputFd < 0) {
       RecordStartFailure(errno);
       return false;

@@ -14,7 +14,8 @@ int TVudIvazoz::GetFileDetails() {
   const TIniFile ini(FControlFileName);
   const int count = ini.ReadInteger("files", "count", 0);
   if (count < 0 || count > KMaxFileCount) {
-    LogStatus(msgFileCountOutOfRange, std::to_string(count) + " (0 to " + std::to_string(KMaxFileCount) + ")", 11, 0);
+    LogStatus(msgFileCountOutOfRange,
+              std::to_string(count) + " (0 to " + std::to_string(KMaxFileCount) + ")", 11, 0);
     return 0;
   }
   if (count > 0) LogStatus(msgFoundFileUpdate, "", 3, 0);

@@ -27,7 +27,8 @@ int64_t TFileList::TotalSize() const {
 
 int64_t TFileList::CompletedSize() const {
   int64_t total = 0;
-  for (int i = 0; i < ActiveItem && i < Count(); ++i) total += FItems[static_cast<size_t>(i)]->FileSize;
+  for (int i = 0; i < ActiveItem && i < Count(); ++i)
+    total += FItems[static_cast<size_t>(i)]->FileSize;
   return total;
 }
 

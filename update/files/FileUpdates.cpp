@@ -90,15 +90,17 @@ int TVudIvazoz::GetFileUpdates() {
     if (mode == wuuPromptAll &&
         !AskYesNo(UserInterface(), MessageText(msgDownloadUpdateFile) + URLtoFile(item.URL)))
       continue;
-    if (mode == wuuPromptOnce && !AskYesNo(UserInterface(), MessageText(msgDownloadUpdateFiles))) break;
+    if (mode == wuuPromptOnce && !AskYesNo(UserInterface(), MessageText(msgDownloadUpdateFiles)))
+      break;
 
     std::string url = item.URL;
     const std::string name = URLtoFile(url);
     FFileList.ActiveItem = fileIdx - 1;
     if (OnBeforeFileDownload) OnBeforeFileDownload(*this, fileIdx, item.Description, url);
     if (!item.TargetDir.empty()) ForceDirectories(item.TargetDir);
-    const std::string folder =
-        staging ? staging->Path() : UseWinTempDir ? WinTempDir() : item.TargetDir;
+    const std::string folder = staging         ? staging->Path()
+                               : UseWinTempDir ? WinTempDir()
+                                               : item.TargetDir;
 
     bool ok;
     {

@@ -96,8 +96,7 @@ void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
                   : "patcher.exe " + *patchWord + " " + *installedWord;
       ExecAndWait(command, showWindow, animation, caption, message);
     } else {
-      AddToLog("Patch not applied, a double quote in its names: " + patchFile + " " +
-               LocalVersion);
+      AddToLog("Patch not applied, a double quote in its names: " + patchFile + " " + LocalVersion);
     }
     if (!KeepIntermediateFiles) std::remove(patchFile.c_str());
   }

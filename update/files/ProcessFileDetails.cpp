@@ -21,9 +21,9 @@ int TVudIvazoz::ProcessFileDetails() {
     std::string newVersion = file.NewVersion;
     std::string localVersion = file.LocalVersion;
     LogStatus(msgProcessingFile,
-              (HideURLInLogFile ? URLtoFile(file.URL) : file.URL) + "[" + localVersion +
-                  ",nv=" + newVersion + ",nd=" + file.NewDate + ",ns=" +
-                  std::to_string(file.NewSize) + ",nc=" + std::to_string(file.NewCheckSum) + "]",
+              (HideURLInLogFile ? URLtoFile(file.URL) : file.URL) + "[" + localVersion + ",nv=" +
+                  newVersion + ",nd=" + file.NewDate + ",ns=" + std::to_string(file.NewSize) +
+                  ",nc=" + std::to_string(file.NewCheckSum) + "]",
               0, 0);
     bool keep = true;
     if (!localVersion.empty() && !file.NewDate.empty()) {

@@ -26,8 +26,8 @@ std::string UpdaterCommandLine(TUpdaterHandoff& h) {
   std::string app = Word(complete ? h.AppName : folder + h.AppName);
   if (!h.AutoRestart) app = "null";
   h.AppParam = Word(h.AppParam);
-  return std::to_string(h.ProcessId) + (h.Logging ? " L " : " X ") + app + " " + h.AppParam +
-         " " + Word(h.Staging, true) + " " + h.AppComps;
+  return std::to_string(h.ProcessId) + (h.Logging ? " L " : " X ") + app + " " + h.AppParam + " " +
+         Word(h.Staging, true) + " " + h.AppComps;
 }
 
 }  // namespace vyn

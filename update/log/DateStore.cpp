@@ -107,7 +107,7 @@ void TVudIvazoz::URLPut(const std::string& url) {
 }
 
 std::optional<long long> TVudIvazoz::LastSignedTimeGet(const std::string& keyId,
-                                                      const std::string& name) {
+                                                       const std::string& name) {
   try {
     TRegistry reg;
     const std::string key = SignedTimeKey(reg, LastURLEntry, keyId);

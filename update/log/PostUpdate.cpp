@@ -51,8 +51,7 @@ TCurlUrl ParseAddress(const std::string& address) {
   TCurlUrl url(nullptr, curl_url_cleanup);
   if (address.find('\0') != std::string::npos) return url;
   url.reset(curl_url());
-  if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
-    url.reset();
+  if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) url.reset();
   return url;
 }
 
@@ -62,12 +61,11 @@ void TVudIvazoz::DoPostUpdateInfo() {
   if (PostUpdateInfo.Server.empty() || PostUpdateInfo.Action.empty()) return;
   // Server is a host name, optionally with ":port" (80 otherwise); Action is the resource path.
   const std::string origin = "http://" + PostUpdateInfo.Server;
-  const std::string address = origin + (PostUpdateInfo.Action.front() == '/' ? "" : "/") +
-                              PostUpdateInfo.Action;
+  const std::string address =
+      origin + (PostUpdateInfo.Action.front() == '/' ? "" : "/") + PostUpdateInfo.Action;
   // A Server that names no host is a connection that cannot be made.
-  const TCurlUrl server = IsServerName(PostUpdateInfo.Server)
-                              ? ParseAddress(origin + "/")
-                              : TCurlUrl(nullptr, curl_url_cleanup);
+  const TCurlUrl server = IsServerName(PostUpdateInfo.Server) ? ParseAddress(origin + "/")
+                                                              : TCurlUrl(nullptr, curl_url_cleanup);
   const TCurlHandle curl(server ? curl_easy_init() : nullptr, curl_easy_cleanup);
   if (!curl) {
     LogStatus(msgPostConnectFailed, "", 16, 5);

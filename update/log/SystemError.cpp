@@ -11,8 +11,12 @@ void SetLastSystemError(int code, const std::string& text) {
   GLastErrorText = code == 0 ? std::string() : text;
 }
 
-int LastSystemError() { return GLastError; }
+int LastSystemError() {
+  return GLastError;
+}
 
-const std::string& LastSystemErrorText() { return GLastErrorText; }
+const std::string& LastSystemErrorText() {
+  return GLastErrorText;
+}
 
 }  // namespace vyn

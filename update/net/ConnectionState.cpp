@@ -18,8 +18,12 @@ int InternetGetConnectedState(unsigned& flags) {
   return 1;
 }
 
-int InternetAutodial(unsigned) { return -1; }
+int InternetAutodial(unsigned) {
+  return -1;
+}
 
-int InternetAutodialHangup() { return -1; }
+int InternetAutodialHangup() {
+  return -1;
+}
 
 }  // namespace vyn::net

@@ -9,7 +9,7 @@ namespace {
 // Network reads twice the default size. One pull of the multi handle may make up to a hundred
 // of them, so this also bounds what waits in memory for the engine's 4096-byte reads.
 constexpr long KReceiveBufferSize = 32 * 1024;
-}
+}  // namespace
 
 TCurlCore::TCurlCore(const TSessionOptions& options) : Options(options) {
   static std::once_flag once;

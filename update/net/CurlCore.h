@@ -30,7 +30,8 @@ struct TCurlCore : std::enable_shared_from_this<TCurlCore> {
 
 // An easy handle lent to one request; it goes back to the core's idle list afterwards.
 struct TCurlEasy {
-  TCurlEasy(std::shared_ptr<TCurlCore> core, CURL* handle) : Core(std::move(core)), Handle(handle) {}
+  TCurlEasy(std::shared_ptr<TCurlCore> core, CURL* handle)
+      : Core(std::move(core)), Handle(handle) {}
   ~TCurlEasy();
   TCurlEasy(const TCurlEasy&) = delete;
   TCurlEasy& operator=(const TCurlEasy&) = delete;

@@ -222,8 +222,8 @@ std::string TInternetRequest::Header(const char* name) const {
   if (!FHttp || curl_easy_header(FEasy->Handle, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
     return "";
   // The index asked for is the first, but the count tells where the last one is.
-  if (header->amount > 1 &&
-      curl_easy_header(FEasy->Handle, name, header->amount - 1, CURLH_HEADER, -1, &header) != CURLHE_OK)
+  if (header->amount > 1 && curl_easy_header(FEasy->Handle, name, header->amount - 1, CURLH_HEADER,
+                                             -1, &header) != CURLHE_OK)
     return "";
   return header->value;
 }
@@ -246,6 +246,8 @@ long TInternetRequest::Read(char* buffer, size_t size) {
   return static_cast<long>(n);
 }
 
-bool IsTimeoutError(int code) { return code == CURLE_OPERATION_TIMEDOUT; }
+bool IsTimeoutError(int code) {
+  return code == CURLE_OPERATION_TIMEDOUT;
+}
 
 }  // namespace vyn

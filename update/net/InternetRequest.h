@@ -14,7 +14,7 @@ namespace vyn {
 namespace net {
 struct TCurlCore;
 struct TCurlEasy;
-}
+}  // namespace net
 
 class TInternetRequest {
 public:

@@ -49,10 +49,16 @@ TInternetSession::TInternetSession(std::shared_ptr<net::TCurlCore> core, const T
 
 TInternetSession::~TInternetSession() = default;
 
-bool TInternetSession::IsOpen() const { return FCore->Multi != nullptr; }
+bool TInternetSession::IsOpen() const {
+  return FCore->Multi != nullptr;
+}
 
-void TInternetSession::SetConnectTimeout(long ms) { FCore->Options.ConnectTimeoutMs = ms; }
-void TInternetSession::SetReceiveTimeout(long ms) { FCore->Options.ReceiveTimeoutMs = ms; }
+void TInternetSession::SetConnectTimeout(long ms) {
+  FCore->Options.ConnectTimeoutMs = ms;
+}
+void TInternetSession::SetReceiveTimeout(long ms) {
+  FCore->Options.ReceiveTimeoutMs = ms;
+}
 void TInternetSession::SetMinimumRate(long bytesPerSecond) {
   FCore->Options.MinimumRate = bytesPerSecond;
 }
@@ -64,12 +70,13 @@ void TInternetSession::SetEventHandlers(std::function<void()> processEvents,
 void TInternetSession::SetVerifyCertificates(bool verify) {
   FCore->Options.VerifyCertificates = verify;
 }
-const TSessionOptions& TInternetSession::Options() const { return FCore->Options; }
+const TSessionOptions& TInternetSession::Options() const {
+  return FCore->Options;
+}
 
 std::unique_ptr<TInternetRequest> TInternetSession::Start(const std::string& url,
                                                           const std::string& headers,
-                                                          const TRequestFlags& flags,
-                                                          bool noBody) {
+                                                          const TRequestFlags& flags, bool noBody) {
   const TSessionOptions& options = FCore->Options;
   std::unique_ptr<net::TCurlEasy> easy = FCore->Acquire();
   CURL* h = easy->Handle;
@@ -126,7 +133,7 @@ std::unique_ptr<TInternetRequest> TInternetSession::OpenUrl(const std::string& u
 }
 
 std::optional<std::string> TInternetSession::FtpUrl(const std::string& directory,
-                                                   const std::string& name) const {
+                                                    const std::string& name) const {
   // The library would fold a ".." into the folder above and list that folder instead.
   if (name == "." || name == "..") return std::nullopt;
   std::string url = "ftp://" + FFtp->Host + ":" + std::to_string(FFtp->Port) + "/";

@@ -47,25 +47,26 @@ bool TVudIvazoz::NewVersionAvailable(bool InitPath) {
 
 std::optional<std::vector<std::string>> TVudIvazoz::NewWhatsNew(bool showdialog) {
   if (StartConnection() != wrOK) return std::nullopt;
-  auto result = WithConnectionClosedOnThrow(*this, [&]() -> std::optional<std::vector<std::string>> {
-    if (UpdateType == ftpUpdate && FTPConnect() == -1) Error();
-    std::optional<std::vector<std::string>> lines;
-    if (!CanFetchControlFile(*this) || GetControlFile() != wrOK ||
-        DoVersionCheck() == wrNoNewVersion)
-      return lines;
-    auto stream = GetWhatsNewStream();
-    if (!stream || stream->empty()) return lines;
-    if (!IsRichText(*stream)) {
-      lines = LoadStringList(*stream);
-      if (OnDownloadedWhatsNew && !showdialog) {
-        int res = 1;
-        OnDownloadedWhatsNew(*this, *lines, res);
-      }
-      *stream = SaveStringList(*lines);
-    }
-    if (showdialog) ShowWhatsNew(*stream);
-    return lines;
-  });
+  auto result =
+      WithConnectionClosedOnThrow(*this, [&]() -> std::optional<std::vector<std::string>> {
+        if (UpdateType == ftpUpdate && FTPConnect() == -1) Error();
+        std::optional<std::vector<std::string>> lines;
+        if (!CanFetchControlFile(*this) || GetControlFile() != wrOK ||
+            DoVersionCheck() == wrNoNewVersion)
+          return lines;
+        auto stream = GetWhatsNewStream();
+        if (!stream || stream->empty()) return lines;
+        if (!IsRichText(*stream)) {
+          lines = LoadStringList(*stream);
+          if (OnDownloadedWhatsNew && !showdialog) {
+            int res = 1;
+            OnDownloadedWhatsNew(*this, *lines, res);
+          }
+          *stream = SaveStringList(*lines);
+        }
+        if (showdialog) ShowWhatsNew(*stream);
+        return lines;
+      });
   StopConnection();
   return result;
 }

@@ -70,7 +70,8 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
   FPath = folder + name + ".part";
   FValidatorPath = folder + name + ".validator";
   FLock = open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   // The lock counts only on the file that still has the name: one renamed or removed meanwhile
   // belongs to a transfer that has ended.
   if (FLock < 0 || flock(FLock, LOCK_EX | LOCK_NB) != 0 || fstat(FLock, &held) != 0 ||
@@ -89,7 +90,8 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
 TPartialDownload::~TPartialDownload() {
   if (FLock < 0) return;
   // A transfer that never wrote a byte leaves no empty file behind.
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   if (fstat(FLock, &held) == 0 && held.st_size == 0 && lstat(FPath.c_str(), &named) == 0 &&
       held.st_ino == named.st_ino && held.st_dev == named.st_dev)
     unlink(FPath.c_str());
@@ -117,9 +119,10 @@ TRangeAnswer TPartialDownload::Answer(const TInternetRequest& request) {
   const bool success = status >= 200 && status < 300;
   // A part of the file, however the server labels it, is never the whole file.
   int64_t first = 0, last = 0, whole = 0;
-  const bool part = status == 206 || (success && ParseContentRange(request.Header("Content-Range"),
-                                                                   first, last, whole) &&
-                                      (first != 0 || last != whole - 1));
+  const bool part =
+      status == 206 ||
+      (success && ParseContentRange(request.Header("Content-Range"), first, last, whole) &&
+       (first != 0 || last != whole - 1));
   if (FValidator.empty()) return part ? TRangeAnswer::raRefused : TRangeAnswer::raWhole;
   if (status == 206 && Continues(request)) {
     FResumed = true;
@@ -146,15 +149,19 @@ TTemporaryFile TPartialDownload::Open(const TInternetRequest& request, bool hash
   struct stat held {};
   if (fstat(FLock, &held) != 0 || (held.st_size > 0 && ftruncate(FLock, 0) != 0)) FNamed = false;
   if (FNamed) {
-    const int fd = open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     // Without it the download still goes on; it only cannot be resumed.
-    FNamed = fd >= 0 && write(fd, validator.data(), validator.size()) == static_cast<ssize_t>(validator.size());
+    FNamed = fd >= 0 && write(fd, validator.data(), validator.size()) ==
+                            static_cast<ssize_t>(validator.size());
     if (fd >= 0) close(fd);
   }
   return TTemporaryFile(FPath, 0, hashed);
 }
 
-bool TPartialDownload::KeepForNextTry() const { return FNamed; }
+bool TPartialDownload::KeepForNextTry() const {
+  return FNamed;
+}
 
 void TPartialDownload::Forget() const {
   if (FLock >= 0) unlink(FValidatorPath.c_str());

@@ -67,8 +67,9 @@ int TVudIvazoz::StartConnection() {
   FHint->SetMinimumRate(MinDownloadRate);
   // Waiting on a server keeps the windows alive, and a Cancel or the transfer's time limit
   // ends the wait at once.
-  FHint->SetEventHandlers([this] { UserInterface().ProcessPendingEvents(); },
-                          [this] { return FCancelled.load() || DeadlinePassed(FTransferDeadline); });
+  FHint->SetEventHandlers(
+      [this] { UserInterface().ProcessPendingEvents(); },
+      [this] { return FCancelled.load() || DeadlinePassed(FTransferDeadline); });
   if (UpdateType == httpUpdate) FHintConnect = FHint;
   FInProgress = true;
   return wrOK;

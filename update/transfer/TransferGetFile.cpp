@@ -17,11 +17,13 @@ namespace vyn {
 
 namespace {
 // A name that would make the target the folder itself or its parent.
-bool IsFileName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+bool IsFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != "..";
+}
 }  // namespace
 
-bool TVudIvazoz::URLGetFile(TInternetSession* hfile, const std::string& url,
-                            const std::string& tgt, bool uncompress) {
+bool TVudIvazoz::URLGetFile(TInternetSession* hfile, const std::string& url, const std::string& tgt,
+                            bool uncompress) {
   return URLGetFileChecked(hfile, url, tgt, uncompress, {});
 }
 
@@ -34,8 +36,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   TDownload download{url, tgt, check};
   download.Name = URLtoFile(url);
   download.Target = tgt + download.Name;
-  download.MaxSize =
-      check.MaxSize > 0 ? std::min(check.MaxSize, MaxDownloadSize) : MaxDownloadSize;
+  download.MaxSize = check.MaxSize > 0 ? std::min(check.MaxSize, MaxDownloadSize) : MaxDownloadSize;
   LogStatus(msgDownload, HideURLInLogFile ? download.Name : MaskUrlPassword(url), 3, 0);
 
   if (OnBeforeUrlToFile) {

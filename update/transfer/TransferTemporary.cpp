@@ -47,12 +47,14 @@ TTemporaryFile::TTemporaryFile(const std::string& path, int64_t keep, bool hashe
   // What is kept counts as written: its head tells the file's kind, its bytes go into the hash.
   char block[KWriteBufferSize / 4];
   for (int64_t at = 0; at < keep;) {
-    const ssize_t n = pread(fd, block, static_cast<size_t>(std::min<int64_t>(sizeof block, keep - at)), at);
+    const ssize_t n =
+        pread(fd, block, static_cast<size_t>(std::min<int64_t>(sizeof block, keep - at)), at);
     if (n <= 0) {
       close(fd);
       throw std::runtime_error("Cannot read " + path);
     }
-    if (FHead.size() < 4) FHead.append(block, std::min<size_t>(static_cast<size_t>(n), 4 - FHead.size()));
+    if (FHead.size() < 4)
+      FHead.append(block, std::min<size_t>(static_cast<size_t>(n), 4 - FHead.size()));
     if (FHash) FHash->Update(block, static_cast<size_t>(n));
     at += n;
   }

@@ -13,7 +13,8 @@ std::optional<TMinisignPublicKey> ParseMinisignPublicKey(std::string_view Text) 
   if (at < lines.size() && lines[at].starts_with(kUntrustedCommentPrefix)) ++at;
   if (at >= lines.size() || at + 1 != lines.size()) return std::nullopt;
   const auto bytes = DecodeBase64(lines[at]);
-  if (!bytes || bytes->size() != 42 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd') return std::nullopt;
+  if (!bytes || bytes->size() != 42 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd')
+    return std::nullopt;
   TMinisignPublicKey key;
   std::copy_n(bytes->begin() + 2, key.KeyId.size(), key.KeyId.begin());
   std::copy_n(bytes->begin() + 10, key.Key.size(), key.Key.begin());
@@ -44,8 +45,9 @@ std::string MinisignKeyIdText(const std::array<std::uint8_t, 8>& KeyId) {
   std::array<std::uint8_t, 8> number{};
   std::reverse_copy(KeyId.begin(), KeyId.end(), number.begin());
   std::string text = HexText(number.data(), number.size());
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   // A number, without leading zeros.
   return text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
 }

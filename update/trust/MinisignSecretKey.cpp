@@ -19,7 +19,8 @@ constexpr std::size_t KFileSize = 2 + 2 + 2 + KSaltSize + 8 + 8 + KSecretSize;
 // minisign derives with libsodium's "sensitive" limits; a key asking for more is refused
 // rather than given the memory and the hours.
 constexpr std::uint64_t KMaxMemLimit = crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_SENSITIVE;
-constexpr std::uint64_t KMaxOpsLimit = std::uint64_t{4} * crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_SENSITIVE;
+constexpr std::uint64_t KMaxOpsLimit =
+    std::uint64_t{4} * crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_SENSITIVE;
 
 struct TKeyFile {
   std::vector<std::uint8_t> Bytes;
@@ -54,7 +55,9 @@ std::optional<TKeyFile> DecodeKeyFile(std::string_view Text) {
 
 }  // namespace
 
-TMinisignSecretKey::~TMinisignSecretKey() { sodium_memzero(Key.data(), Key.size()); }
+TMinisignSecretKey::~TMinisignSecretKey() {
+  sodium_memzero(Key.data(), Key.size());
+}
 
 bool MinisignSecretKeyEncrypted(std::string_view Text) {
   const auto file = DecodeKeyFile(Text);
@@ -91,8 +94,8 @@ TSecretKeyRead ReadMinisignSecretKey(std::string_view Text, std::string_view Pas
   crypto_generichash_update(&state, secret, 8 + 64);
   crypto_generichash_final(&state, expected.data(), expected.size());
   const bool zero = std::all_of(checksum, checksum + 32, [](std::uint8_t b) { return b == 0; });
-  const bool checksumHolds =
-      sodium_memcmp(expected.data(), checksum, expected.size()) == 0 || (zero && !file->Encrypted());
+  const bool checksumHolds = sodium_memcmp(expected.data(), checksum, expected.size()) == 0 ||
+                             (zero && !file->Encrypted());
   std::array<std::uint8_t, 32> publicKey{};
   std::array<std::uint8_t, 64> rebuilt{};
   crypto_sign_seed_keypair(publicKey.data(), rebuilt.data(), Key.Key.data());

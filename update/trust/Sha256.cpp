@@ -16,7 +16,9 @@ TSha256::TSha256() : FContext(EVP_MD_CTX_new()) {
     throw std::runtime_error("SHA-256 is not available");
 }
 
-void TSha256::TFree::operator()(evp_md_ctx_st* Context) const { EVP_MD_CTX_free(Context); }
+void TSha256::TFree::operator()(evp_md_ctx_st* Context) const {
+  EVP_MD_CTX_free(Context);
+}
 
 void TSha256::Update(const void* Data, std::size_t Size) {
   EVP_DigestUpdate(FContext.get(), Data, Size);

@@ -12,13 +12,13 @@ namespace vyn {
 // it uses the processor's SHA instructions where there are some: several times faster than a
 // portable one on a large release.
 class TSha256 {
- public:
+public:
   TSha256();
   void Update(const void* Data, std::size_t Size);
   // Lower-case hex of the digest; the object is spent afterwards.
   std::string HexDigest();
 
- private:
+private:
   struct TFree {
     void operator()(evp_md_ctx_st* Context) const;
   };

@@ -83,7 +83,8 @@ const char* SignatureCheckText(TSignatureCheck Check) {
     case TSignatureCheck::scBadTrustedComment:
       return "The trusted comment does not match its signature";
     case TSignatureCheck::scTooLarge:
-      return "The file is too large for a legacy signature: sign it pre-hashed (minisign's default)";
+      return "The file is too large for a legacy signature: sign it pre-hashed (minisign's "
+             "default)";
   }
   return "";
 }

@@ -11,10 +11,10 @@ namespace vyn {
 
 enum class TSignatureCheck {
   scValid,
-  scUnreadableFile,    // the signed file could not be read
-  scMalformed,         // the signature text is not a minisign signature
-  scOtherKey,          // signed with another key (the key ids differ)
-  scBadSignature,      // the file does not match its signature
+  scUnreadableFile,     // the signed file could not be read
+  scMalformed,          // the signature text is not a minisign signature
+  scOtherKey,           // signed with another key (the key ids differ)
+  scBadSignature,       // the file does not match its signature
   scBadTrustedComment,  // the trusted comment was altered
   scTooLarge            // a legacy signature over a file larger than its check reads
 };

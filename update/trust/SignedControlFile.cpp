@@ -56,8 +56,9 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     const TScratchFolder folder(WinTempDir());
     if (!URLGetFileChecked(HintConnect(), signatureAddress, folder.Path(), false,
                            {KMaxSignatureSize, ""}))
-      return FTransferFailure == tfTooLarge ? refuse(msgInvalidSignature, "")
-                                            : refuse(msgSignatureNotFound, MaskUrlPassword(signatureAddress));
+      return FTransferFailure == tfTooLarge
+                 ? refuse(msgInvalidSignature, "")
+                 : refuse(msgSignatureNotFound, MaskUrlPassword(signatureAddress));
     text = ReadSignatureText(folder.Path() + URLtoFile(signatureAddress));
   }
   const auto signature = text ? ParseMinisignSignature(*text) : std::nullopt;
@@ -76,8 +77,9 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     case TCommentCheck::ccNoTimestamp:
       return refuse(msgInvalidSignature, "");
     case TCommentCheck::ccOtherFile:
-      return refuse(msgSignedForAnotherFile, std::string(TrustedField(comment, "file").value_or("")) + " (not " +
-                             name + ")");
+      return refuse(
+          msgSignedForAnotherFile,
+          std::string(TrustedField(comment, "file").value_or("")) + " (not " + name + ")");
     case TCommentCheck::ccFuture:
       return refuse(msgSignedInFuture, std::string(*TrustedField(comment, "timestamp")));
     case TCommentCheck::ccExpired:
@@ -87,15 +89,16 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
   // Only a signed moment tells a replayed older release from the newest one.
   const long long signedAt = *TrustedNumber(comment, "timestamp");
   if (signedAt < ProgramReleaseTime) {
-    LogStatus(msgOlderThanProgram, std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4,
-              0);
+    LogStatus(msgOlderThanProgram,
+              std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4, 0);
     return msgOlderThanProgram;
   }
   const std::string keyId = MinisignKeyIdText(key->KeyId);
   const auto lastAccepted = LastSignedTimeGet(keyId, name);
   if (!lastAccepted) return refuse(msgInvalidSignature, "");
   if (signedAt < *lastAccepted)
-    return refuse(msgOlderThanAccepted, std::to_string(signedAt) + " before " + std::to_string(*lastAccepted));
+    return refuse(msgOlderThanAccepted,
+                  std::to_string(signedAt) + " before " + std::to_string(*lastAccepted));
   // Recorded at acceptance, not after the run: a release whose download was cut off must not
   // let an older one in afterwards. One that cannot be recorded is not accepted.
   if (signedAt != *lastAccepted && !LastSignedTimePut(keyId, name, signedAt))

@@ -40,6 +40,8 @@ TEULADialog::TEULADialog(const QString& caption, const std::string& text, bool r
   FOk->setFocus();
 }
 
-bool TEULADialog::Accepted() const { return FAccept->isChecked(); }
+bool TEULADialog::Accepted() const {
+  return FAccept->isChecked();
+}
 
 }  // namespace vyn

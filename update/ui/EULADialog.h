@@ -16,8 +16,8 @@ class TEULADialog : public QDialog {
 public:
   // `text` is RTF when `richText`, else UTF-8.
   TEULADialog(const QString& caption, const std::string& text, bool richText,
-              const QString& okCaption, const QString& acceptCaption,
-              const QString& refuseCaption, QWidget* parent = nullptr);
+              const QString& okCaption, const QString& acceptCaption, const QString& refuseCaption,
+              QWidget* parent = nullptr);
 
   // Whatever closed the window, the licence is accepted only with the accept choice selected.
   bool Accepted() const;

@@ -18,9 +18,12 @@ namespace vyn {
 namespace {
 QMessageBox::StandardButtons ToButtons(TMessageButtons buttons) {
   switch (buttons) {
-    case TMessageButtons::mbOK: return QMessageBox::Ok;
-    case TMessageButtons::mbOKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case TMessageButtons::mbYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case TMessageButtons::mbOK:
+      return QMessageBox::Ok;
+    case TMessageButtons::mbOKCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case TMessageButtons::mbYesNo:
+      return QMessageBox::Yes | QMessageBox::No;
     case TMessageButtons::mbYesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
@@ -29,25 +32,36 @@ QMessageBox::StandardButtons ToButtons(TMessageButtons buttons) {
 
 QMessageBox::Icon ToIcon(TMessageKind kind) {
   switch (kind) {
-    case TMessageKind::mkInformation: return QMessageBox::Information;
-    case TMessageKind::mkWarning: return QMessageBox::Warning;
-    case TMessageKind::mkError: return QMessageBox::Critical;
-    case TMessageKind::mkQuestion: return QMessageBox::Question;
+    case TMessageKind::mkInformation:
+      return QMessageBox::Information;
+    case TMessageKind::mkWarning:
+      return QMessageBox::Warning;
+    case TMessageKind::mkError:
+      return QMessageBox::Critical;
+    case TMessageKind::mkQuestion:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
 TMessageResult ToResult(int button) {
   switch (button) {
-    case QMessageBox::Ok: return TMessageResult::mrOK;
-    case QMessageBox::Cancel: return TMessageResult::mrCancel;
-    case QMessageBox::Yes: return TMessageResult::mrYes;
-    case QMessageBox::No: return TMessageResult::mrNo;
-    default: return TMessageResult::mrNone;
+    case QMessageBox::Ok:
+      return TMessageResult::mrOK;
+    case QMessageBox::Cancel:
+      return TMessageResult::mrCancel;
+    case QMessageBox::Yes:
+      return TMessageResult::mrYes;
+    case QMessageBox::No:
+      return TMessageResult::mrNo;
+    default:
+      return TMessageResult::mrNone;
   }
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // The control file's line breaks are carriage returns; a label breaks lines at line feeds.
 std::string LineFeeds(std::string text) {
@@ -71,7 +85,8 @@ void TQtUserInterface::RunOnUiThread(const std::function<void()>& work) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(this, [&work] { work(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 void TQtUserInterface::PostToUiThread(std::function<void()> work) {
@@ -88,7 +103,8 @@ void TQtUserInterface::TerminateApplication() {
   // than quit(): quit() first asks every window to close, and a modal dialog still open (the
   // about box under the wizard) would cancel it, leaving the updater waiting.
   if (QCoreApplication* application = QCoreApplication::instance())
-    QMetaObject::invokeMethod(application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 TMessageResult TQtUserInterface::MessageBox(const std::string& text, const std::string& caption,
@@ -118,8 +134,8 @@ bool TQtUserInterface::ShowEULADialog(const std::string& caption, const std::str
                                       const std::string& refuseCaption) {
   bool accepted = false;
   RunOnUiThread([&] {
-    TEULADialog dialog(Q(caption), text, richText, Q(okCaption), Q(acceptCaption),
-                       Q(refuseCaption), FOwner);
+    TEULADialog dialog(Q(caption), text, richText, Q(okCaption), Q(acceptCaption), Q(refuseCaption),
+                       FOwner);
     dialog.exec();
     accepted = dialog.Accepted();
   });
@@ -133,7 +149,9 @@ bool TQtUserInterface::ShowLoginDialog(const std::string& caption, std::string& 
   return ok;
 }
 
-TProgressForm* TQtUserInterface::ProgressForm() const { return FProgressForm.get(); }
+TProgressForm* TQtUserInterface::ProgressForm() const {
+  return FProgressForm.get();
+}
 
 TProgressForm& TQtUserInterface::EnsureProgressForm() {
   if (!FProgressForm) FProgressForm = std::make_unique<TProgressForm>(FOwner);
@@ -144,8 +162,7 @@ void TQtUserInterface::ProgressShow() {
   RunOnUiThread([this] { EnsureProgressForm().show(); });
 }
 
-void TQtUserInterface::ProgressUpdate(const std::string& fileLabel, long long pos,
-                                      long long size) {
+void TQtUserInterface::ProgressUpdate(const std::string& fileLabel, long long pos, long long size) {
   RunOnUiThread([&] { EnsureProgressForm().SetProgress(Q(fileLabel), pos, size); });
 }
 
@@ -169,7 +186,9 @@ void TQtUserInterface::ShowHTMLDialog(const std::string& address) {
   });
 }
 
-TStatusWindow* TQtUserInterface::StatusWindow() const { return FStatusWindow.get(); }
+TStatusWindow* TQtUserInterface::StatusWindow() const {
+  return FStatusWindow.get();
+}
 
 void TQtUserInterface::StatusWindowShow(const std::string& caption, const std::string& message) {
   RunOnUiThread([&] {

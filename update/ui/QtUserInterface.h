@@ -23,8 +23,8 @@ public:
   explicit TQtUserInterface(QWidget* owner = nullptr);
   ~TQtUserInterface() override;
 
-  TMessageResult MessageBox(const std::string& text, const std::string& caption,
-                            TMessageKind kind, TMessageButtons buttons) override;
+  TMessageResult MessageBox(const std::string& text, const std::string& caption, TMessageKind kind,
+                            TMessageButtons buttons) override;
   bool ShowWhatsNewDialog(const std::string& caption, const std::string& text, bool richText,
                           const std::string& okCaption, const std::string& cancelCaption) override;
   bool ShowEULADialog(const std::string& caption, const std::string& text, bool richText,

@@ -26,10 +26,14 @@ constexpr int KMaxHalfPoints = 3276;
 
 Qt::Alignment QtAlignment(int alignment) {
   switch (alignment) {
-    case ralCentre: return Qt::AlignHCenter;
-    case ralRight: return Qt::AlignRight;
-    case ralJustify: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+    case ralCentre:
+      return Qt::AlignHCenter;
+    case ralRight:
+      return Qt::AlignRight;
+    case ralJustify:
+      return Qt::AlignJustify;
+    default:
+      return Qt::AlignLeft;
   }
 }
 
@@ -51,7 +55,7 @@ struct TRtfGroup {
 };
 
 class TRtfReader {
- public:
+public:
   TRtfReader(std::string_view rtf, QTextDocument& document) : FTokens(rtf), FCursor(&document) {}
 
   void Read();
@@ -63,7 +67,7 @@ class TRtfReader {
   void DoText(unsigned char c);
   void AddByte(unsigned char byte);
 
- private:
+private:
   TRtfGroup& Group() { return FGroups.Current(); }
 
   void DoUnicode(int value);
@@ -124,23 +128,40 @@ void TRtfReader::DoWord(const TRtfToken& token) {
   TRtfGroup& group = Group();
   if (FCodePageChoice.Take(word, parameter, destination, group.Font)) return;
   switch (word.Action) {
-    case raSkipGroup: group.Destination = rdSkip; return;
-    case raFontTable: group.Destination = rdFontTable; return;
+    case raSkipGroup:
+      group.Destination = rdSkip;
+      return;
+    case raFontTable:
+      group.Destination = rdFontTable;
+      return;
     case raColourTable:
       group.Destination = rdColourTable;
       FColours.clear();
       FColourGiven = false;
       return;
-    case raRed: DoColourComponent(FRed, token); return;
-    case raGreen: DoColourComponent(FGreen, token); return;
-    case raBlue: DoColourComponent(FBlue, token); return;
-    case raUnicodeSkip: group.UnicodeSkip = std::max(0, parameter); return;
-    default: break;
+    case raRed:
+      DoColourComponent(FRed, token);
+      return;
+    case raGreen:
+      DoColourComponent(FGreen, token);
+      return;
+    case raBlue:
+      DoColourComponent(FBlue, token);
+      return;
+    case raUnicodeSkip:
+      group.UnicodeSkip = std::max(0, parameter);
+      return;
+    default:
+      break;
   }
   if (destination != rdText) return;
   switch (word.Action) {
-    case raParagraph: BreakParagraph(); break;
-    case raChar: AddChar(static_cast<char32_t>(word.Value)); break;
+    case raParagraph:
+      BreakParagraph();
+      break;
+    case raChar:
+      AddChar(static_cast<char32_t>(word.Value));
+      break;
     case raCell:
       BeginContent();
       FCellPending = true;
@@ -149,24 +170,41 @@ void TRtfReader::DoWord(const TRtfToken& token) {
       FCellPending = false;
       BreakParagraph();
       break;
-    case raParagraphDefaults: group.Alignment = Qt::AlignLeft; break;
+    case raParagraphDefaults:
+      group.Alignment = Qt::AlignLeft;
+      break;
     case raPlain:
       group.Style = TRtfCharStyle();
       group.Font = FCodePageChoice.DefaultFont();
       break;
-    case raBold: group.Style.Bold = on; break;
-    case raItalic: group.Style.Italic = on; break;
-    case raUnderline: group.Style.Underline = on; break;
-    case raUnderlineNone: group.Style.Underline = false; break;
+    case raBold:
+      group.Style.Bold = on;
+      break;
+    case raItalic:
+      group.Style.Italic = on;
+      break;
+    case raUnderline:
+      group.Style.Underline = on;
+      break;
+    case raUnderlineNone:
+      group.Style.Underline = false;
+      break;
     case raFontSize:
       group.Style.HalfPoints = token.HasParameter && parameter > 0
                                    ? std::min(parameter, KMaxHalfPoints)
                                    : KDefaultHalfPoints;
       break;
-    case raColour: group.Style.Colour = std::max(0, parameter); break;
-    case raAlign: group.Alignment = QtAlignment(word.Value); break;
-    case raUnicode: DoUnicode(parameter); break;
-    default: break;
+    case raColour:
+      group.Style.Colour = std::max(0, parameter);
+      break;
+    case raAlign:
+      group.Alignment = QtAlignment(word.Value);
+      break;
+    case raUnicode:
+      DoUnicode(parameter);
+      break;
+    default:
+      break;
   }
 }
 
@@ -194,7 +232,8 @@ void TRtfReader::DoText(unsigned char c) {
       if (c == ';') EndColour();
       break;
     case rdFontTable:
-    case rdSkip: break;
+    case rdSkip:
+      break;
   }
 }
 
@@ -218,7 +257,9 @@ void TRtfReader::EndColour() {
   FColourGiven = false;
 }
 
-int TRtfReader::CodePage() { return FCodePageChoice.CodePage(Group().Font); }
+int TRtfReader::CodePage() {
+  return FCodePageChoice.CodePage(Group().Font);
+}
 
 // Everything that adds text comes through here first: it opens the paragraph that a break left
 // pending, starts a new run when the style changed, and puts the tab between two cells.

@@ -21,8 +21,8 @@ TStatusWindow::TStatusWindow(QWidget* parent)
   setFixedSize(KWidth, KHeight);
   FAnimation->move(KMargin, KMargin);
   FMessage->setWordWrap(true);
-  FMessage->setGeometry(KMargin, FAnimation->y() + FAnimation->height() + 8,
-                        KWidth - 2 * KMargin, KHeight - FAnimation->height() - 8 - 3 * KMargin);
+  FMessage->setGeometry(KMargin, FAnimation->y() + FAnimation->height() + 8, KWidth - 2 * KMargin,
+                        KHeight - FAnimation->height() - 8 - 3 * KMargin);
   FMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());

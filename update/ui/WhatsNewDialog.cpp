@@ -20,8 +20,7 @@ TWhatsNewDialog::TWhatsNewDialog(const QString& caption, const std::string& text
                    KButtonHeight);
   FOk->setDefault(true);
   FCancel = new QPushButton(cancelCaption, this);
-  FCancel->setGeometry(area.left() + area.width() - KButtonWidth, top, KButtonWidth,
-                       KButtonHeight);
+  FCancel->setGeometry(area.left() + area.width() - KButtonWidth, top, KButtonWidth, KButtonHeight);
   connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
   setTabOrder(FOk, FCancel);

@@ -17,8 +17,8 @@ TRestartQuestion::TRestartQuestion(TVudIvazoz& engine, QWidget* parent, const QS
   FEngine.OnAppRestart = [parent, yes, no](TVudIvazoz& Sender, bool& Allow) {
     if (Sender.AppSilentRestart()) return;
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
-                    QString::fromStdString(MessageText(msgShutdownToUpdate)), QMessageBox::Yes | QMessageBox::No,
-                    parent);
+                    QString::fromStdString(MessageText(msgShutdownToUpdate)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(yes);
     box.button(QMessageBox::No)->setText(no);
     Allow = box.exec() == QMessageBox::Yes;

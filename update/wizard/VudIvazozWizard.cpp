@@ -21,8 +21,8 @@ namespace vyn {
 namespace {
 
 void ApplyBorderStyle(QDialog& form, TFormBorderStyle style) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   switch (style) {
     case bsNone:
       flags = Qt::Dialog | Qt::FramelessWindowHint;
@@ -51,8 +51,7 @@ void ApplyPosition(QDialog& form, TPosition position) {
     form.move(over->mapToGlobal(over->rect().center()) - form.rect().center());
     return;
   }
-  if (position != poScreenCenter && position != poOwnerFormCenter &&
-      position != poMainFormCenter)
+  if (position != poScreenCenter && position != poOwnerFormCenter && position != poMainFormCenter)
     return;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     form.move(screen->geometry().center() - form.rect().center());

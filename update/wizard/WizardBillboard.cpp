@@ -84,8 +84,7 @@ void DrawArrow(QPainter& painter) {
   green.setColorAt(0.0, QColor(0x2e, 0xa8, 0x3a));
   green.setColorAt(0.5, QColor(0x6e, 0xe0, 0x6a));
   green.setColorAt(1.0, QColor(0x1f, 0x86, 0x2c));
-  painter.setPen(QPen(QColor(0x0e, 0x52, 0x18), 1.5, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+  painter.setPen(QPen(QColor(0x0e, 0x52, 0x18), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(green);
   painter.drawPath(arrow);
 }

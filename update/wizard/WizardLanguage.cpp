@@ -73,8 +73,7 @@ void TVudIvazozWizardLanguage::Assign(const QObject* Source) {
 }
 
 // FailedDownload and the two pop-up captions keep their English texts.
-TVudIvazozWizardFrench::TVudIvazozWizardFrench(QObject* AOwner)
-    : TVudIvazozWizardLanguage(AOwner) {
+TVudIvazozWizardFrench::TVudIvazozWizardFrench(QObject* AOwner) : TVudIvazozWizardLanguage(AOwner) {
   Welcome = QStringLiteral("Cliquez sur Vérifier pour rechercher d'éventuelles mises à jour ...");
   StartButton = QStringLiteral("Vérifier");
   NextButton = QStringLiteral("Suivant");

@@ -46,7 +46,9 @@ constexpr int KAutoRunPauseMs = 350;
 // Thrown by an automatic step's pause when the dialog was closed meanwhile.
 struct TClosedMeanwhile {};
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 template <typename T>
 T* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -198,8 +200,8 @@ void TWUWIZ::CreateControls() {
   EULAButton = MakeButton(TabSheet4, "EULAButton", QStringLiteral("Next"));
   EULAButton->setEnabled(false);
 
-  Label3 = MakeLabel(TabSheet5, "Label3", 0, 8,
-                     QStringLiteral("Available application components :"));
+  Label3 =
+      MakeLabel(TabSheet5, "Label3", 0, 8, QStringLiteral("Available application components :"));
   CheckListBox1 = Make<QListWidget>(TabSheet5, "CheckListBox1", 0, 24, 313, 193);
   CheckListBox1->setUniformItemSizes(true);
   FilesButton = MakeButton(TabSheet5, "FilesButton", QStringLiteral("Next"));
@@ -243,9 +245,8 @@ void TWUWIZ::ConnectHandlers() {
   connect(WhatsNewMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     PopupMenu1->popup(WhatsNewMemo->viewport()->mapToGlobal(at));
   });
-  connect(EULAMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    PopupMenu2->popup(EULAMemo->viewport()->mapToGlobal(at));
-  });
+  connect(EULAMemo, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu2->popup(EULAMemo->viewport()->mapToGlobal(at)); });
 }
 
 // ---- Properties ----
@@ -253,8 +254,8 @@ void TWUWIZ::ConnectHandlers() {
 void TWUWIZ::SetVudIvazoz(TVudIvazoz* engine) {
   FVudIvazoz = engine;
   if (engine) {
-    engine->OnFileProgress = [this](TVudIvazoz& Sender, const std::string& FileName,
-                                    int64_t Pos, int64_t Size) {
+    engine->OnFileProgress = [this](TVudIvazoz& Sender, const std::string& FileName, int64_t Pos,
+                                    int64_t Size) {
       VudIvazozFileProgress(Sender, FileName, Pos, Size);
     };
     engine->OnProgressCancel = [this](TVudIvazoz& Sender, bool& Cancel) {
@@ -264,9 +265,13 @@ void TWUWIZ::SetVudIvazoz(TVudIvazoz* engine) {
   Cancelled = false;
 }
 
-void TWUWIZ::SetBillboardPicture(const QPixmap& picture) { Billboard->setPixmap(picture); }
+void TWUWIZ::SetBillboardPicture(const QPixmap& picture) {
+  Billboard->setPixmap(picture);
+}
 
-void TWUWIZ::SetBillboardStretch(bool stretch) { Billboard->setScaledContents(stretch); }
+void TWUWIZ::SetBillboardStretch(bool stretch) {
+  Billboard->setScaledContents(stretch);
+}
 
 void TWUWIZ::SetBillboardCenter(bool center) {
   Billboard->setAlignment(center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
@@ -374,7 +379,9 @@ void TWUWIZ::AutoRunPause() {
   if (FCloseRequested) throw TClosedMeanwhile();
 }
 
-void TWUWIZ::ShowPage(QWidget* page) { PageControl1->setCurrentWidget(page); }
+void TWUWIZ::ShowPage(QWidget* page) {
+  PageControl1->setCurrentWidget(page);
+}
 
 void TWUWIZ::SetBusyCursor(bool busy) {
   if (busy == FBusyCursor) return;
@@ -540,7 +547,8 @@ void TWUWIZ::StartButtonClick() {
     case wrNewByDate: {
       QString current;
       if (engine.CurVersionDate() != KFallbackDate)
-        current = StrCurVersion + QStringLiteral(" : ") + Q(FormatShortDate(engine.CurVersionDate()));
+        current =
+            StrCurVersion + QStringLiteral(" : ") + Q(FormatShortDate(engine.CurVersionDate()));
       QString newer = Q(FormatShortDate(engine.NewVersionDate()));
       if (HasTimeOfDay(engine.NewVersionDate()))
         newer += QStringLiteral(" ") + Q(FormatLongTime(engine.NewVersionDate()));
@@ -569,8 +577,7 @@ void TWUWIZ::StartButtonClick() {
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
   SayWhenAnUpdateIsUnsettled();
   // A copy this user cannot update is told so here, before anything of the release is fetched.
-  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit
-                                                                          : StrGetUpdate);
+  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit : StrGetUpdate);
   FitButtonWidth(ControlButton);
   ControlButton->setEnabled(true);
   ControlButton->setFocus();
@@ -776,9 +783,13 @@ void TWUWIZ::RestartButtonClick() {
   engine.DoRestart();
 }
 
-void TWUWIZ::CancelButtonClick() { Cancelled = true; }
+void TWUWIZ::CancelButtonClick() {
+  Cancelled = true;
+}
 
-void TWUWIZ::VudIvazozCancel(TVudIvazoz&, bool& Cancel) { Cancel = Cancelled; }
+void TWUWIZ::VudIvazozCancel(TVudIvazoz&, bool& Cancel) {
+  Cancel = Cancelled;
+}
 
 void TWUWIZ::VudIvazozFileProgress(TVudIvazoz& Sender, const std::string& filename, int64_t pos,
                                    int64_t size) {
@@ -794,7 +805,9 @@ void TWUWIZ::ViewinNotepad1Click() {
   SaveAndOpen(WhatsNewMemo->toPlainText(), "whatsnew.txt");
 }
 
-void TWUWIZ::ViewinNotepad2Click() { SaveAndOpen(EULAMemo->toPlainText(), "eula.txt"); }
+void TWUWIZ::ViewinNotepad2Click() {
+  SaveAndOpen(EULAMemo->toPlainText(), "eula.txt");
+}
 
 void TWUWIZ::SaveAndOpen(const QString& text, const char* fileName) {
   const std::string path = Engine().WinTempDir() + fileName;

@@ -30,7 +30,9 @@ TErrorRecorder::TErrorRecorder() {
   SetErrorReportHook([this](const QString& text) { Errors << text; });
 }
 
-TErrorRecorder::~TErrorRecorder() { SetErrorReportHook({}); }
+TErrorRecorder::~TErrorRecorder() {
+  SetErrorReportHook({});
+}
 
 void ClearRegistry() {
   QDir folder(qEnvironmentVariable("VYN_REGISTRY_DIR"));
@@ -57,7 +59,8 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script) {
     result = value;
     done = true;
   });
-  if (!WaitFor([&] { return done; }, 10000)) qWarning("script gave no answer: %s", qPrintable(script));
+  if (!WaitFor([&] { return done; }, 10000))
+    qWarning("script gave no answer: %s", qPrintable(script));
   return result;
 }
 

@@ -41,16 +41,16 @@ QVariant RunJavaScript(QWebEnginePage* page, const QString& script);
 
 // main() of a window test executable: isolates HOME, XDG_*, TMPDIR and VYN_REGISTRY_DIR in a
 // fresh folder, registers the program's fonts as the program does, then runs the Qt Test class.
-#define VYN_WINDOW_TEST_MAIN(TestClass)                    \
-  int main(int argc, char** argv) {                        \
-    vyn::test::TIsolatedEnvironment environment;           \
-    vyn::test::PrepareWindowTestProcess();                 \
-    vyn::TApplication app(argc, argv);                     \
-    vyn::TApplication::setApplicationName("vynWebBrowser");                          \
-    app.setAttribute(Qt::AA_Use96Dpi, true);               \
-    vyn::RegisterFonts();                                  \
-    TestClass test;                                        \
-    return QTest::qExec(&test, argc, argv);                \
+#define VYN_WINDOW_TEST_MAIN(TestClass)                     \
+  int main(int argc, char** argv) {                         \
+    vyn::test::TIsolatedEnvironment environment;            \
+    vyn::test::PrepareWindowTestProcess();                  \
+    vyn::TApplication app(argc, argv);                      \
+    vyn::TApplication::setApplicationName("vynWebBrowser"); \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                \
+    vyn::RegisterFonts();                                   \
+    TestClass test;                                         \
+    return QTest::qExec(&test, argc, argv);                 \
   }
 
 #include "TestEnvironment.h"

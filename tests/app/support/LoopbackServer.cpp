@@ -9,7 +9,8 @@ namespace vyn::test {
 
 TLoopbackServer::TLoopbackServer(bool secure) : FServer(secure) {
   if (secure) {
-    const auto certificates = QSslCertificate::fromPath(QString::fromStdString(FServer.CertificateFile()));
+    const auto certificates =
+        QSslCertificate::fromPath(QString::fromStdString(FServer.CertificateFile()));
     if (!certificates.isEmpty()) FCertificateDer = certificates.first().toDer();
   }
 }

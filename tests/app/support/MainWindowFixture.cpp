@@ -22,14 +22,20 @@ bool ClickPage(TWebBrowser* browser) {
   QWidget* page = browser->View()->focusProxy();
   for (int attempt = 0; attempt < 20; ++attempt) {
     QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
-    if (WaitFor([&] { return RunJavaScript(browser->View()->page(), QStringLiteral("!!window.clicked")).toBool(); }, 1000))
+    if (WaitFor(
+            [&] {
+              return RunJavaScript(browser->View()->page(), QStringLiteral("!!window.clicked"))
+                  .toBool();
+            },
+            1000))
       return true;
   }
   return false;
 }
 
 TMainWindow::TMainWindow()
-    : Form(std::make_unique<TfrmMain>()), Completed(Form->WebBrowser, &TWebBrowser::DocumentComplete) {}
+    : Form(std::make_unique<TfrmMain>()),
+      Completed(Form->WebBrowser, &TWebBrowser::DocumentComplete) {}
 
 bool TMainWindow::WaitForDocuments(int count) {
   return WaitFor([&] { return Completed.count() >= count; }, kLoadTimeout);

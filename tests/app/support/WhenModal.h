@@ -21,16 +21,13 @@ void WhenModal(std::function<void(T*)> act) {
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
     auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog && ++*tries < 500)
-      return;
+    if (!dialog && ++*tries < 500) return;
     timer->stop();
     timer->deleteLater();
-    if (!dialog)
-      return;
+    if (!dialog) return;
     QPointer guard(dialog);
     act(dialog);
-    if (guard && guard->isVisible())
-      guard->reject();
+    if (guard && guard->isVisible()) guard->reject();
   });
   timer->start(10);
 }

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace vyn::test {
 
-bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool RunCommand(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -22,8 +24,8 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-void WriteTree(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
-               std::time_t mtime) {
+void WriteTree(const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& files, std::time_t mtime) {
   for (const auto& [name, contents] : files) {
     const fs::path path = fs::path(folder) / name;
     fs::create_directories(path.parent_path());
@@ -35,13 +37,15 @@ void WriteTree(const std::string& folder, const std::vector<std::pair<std::strin
 
 bool MakeCabinet(const std::string& cabinet, const std::string& folder,
                  const std::vector<std::string>& names, bool mszip) {
-  std::string command = "cd " + Quoted(folder) + " && gcab -c " + (mszip ? "-z " : "") + Quoted(cabinet);
+  std::string command =
+      "cd " + Quoted(folder) + " && gcab -c " + (mszip ? "-z " : "") + Quoted(cabinet);
   for (const std::string& name : names) command += " " + Quoted(name);
   return RunCommand(command);
 }
 
 bool MakeSzdd(const std::string& file, const std::string& compressed, char last) {
-  if (!RunCommand("mscompress " + Quoted(file) + " && mv " + Quoted(file + "_") + " " + Quoted(compressed)))
+  if (!RunCommand("mscompress " + Quoted(file) + " && mv " + Quoted(file + "_") + " " +
+                  Quoted(compressed)))
     return false;
   PatchAt(compressed, 9, std::string(1, last));
   return true;
@@ -50,7 +54,8 @@ bool MakeSzdd(const std::string& file, const std::string& compressed, char last)
 bool PatchBytes(const std::string& path, const std::string& from, const std::string& to) {
   std::string data = ReadFileText(path);
   const std::size_t at = data.find(from);
-  if (from.size() != to.size() || at == std::string::npos || data.find(from, at + 1) != std::string::npos)
+  if (from.size() != to.size() || at == std::string::npos ||
+      data.find(from, at + 1) != std::string::npos)
     return false;
   data.replace(at, from.size(), to);
   WriteFileText(path, data);
@@ -74,7 +79,8 @@ bool ZeroCabinetDate(const std::string& cabinet, const std::string& stored) {
 
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -17,8 +17,8 @@ std::string Quoted(const std::string& text);
 
 // Writes `files` (relative name, contents) below `folder`, making folders as needed; each file
 // gets `mtime` as its last-write time.
-void WriteTree(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
-               std::time_t mtime);
+void WriteTree(const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& files, std::time_t mtime);
 
 // `gcab -c` (with -z when `mszip`) of the named files of `folder` into `cabinet`.
 bool MakeCabinet(const std::string& cabinet, const std::string& folder,

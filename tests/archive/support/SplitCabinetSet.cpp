@@ -53,7 +53,8 @@ std::vector<TBlock> Blocks(const std::string& data) {
 
 // A folder's data cut at `cut`, inside a block: the block's first piece ends the left side,
 // its second begins the right side and carries the block's whole size.
-std::pair<std::vector<TBlock>, std::vector<TBlock>> CutFolder(const std::string& data, std::size_t cut) {
+std::pair<std::vector<TBlock>, std::vector<TBlock>> CutFolder(const std::string& data,
+                                                              std::size_t cut) {
   const std::size_t start = cut / KBlockSize * KBlockSize;
   std::vector<TBlock> left = Blocks(data.substr(0, start));
   std::vector<TBlock> right = Blocks(data.substr(start));
@@ -100,13 +101,16 @@ std::string Serialize(const TPart& part) {
   out += '\1';
   Put16(out, static_cast<std::uint16_t>(part.Folders.size()));
   Put16(out, static_cast<std::uint16_t>(part.Entries.size()));
-  Put16(out, static_cast<std::uint16_t>((part.Previous.empty() ? 0 : 1) | (part.Next.empty() ? 0 : 2)));
+  Put16(out,
+        static_cast<std::uint16_t>((part.Previous.empty() ? 0 : 1) | (part.Next.empty() ? 0 : 2)));
   Put16(out, KSetId);
   Put16(out, part.Index);
   return out + names + folders + entries + data;
 }
 
-std::uint32_t Size(const std::string& data) { return static_cast<std::uint32_t>(data.size()); }
+std::uint32_t Size(const std::string& data) {
+  return static_cast<std::uint32_t>(data.size());
+}
 
 }  // namespace
 
@@ -125,19 +129,32 @@ std::vector<std::pair<std::string, std::string>> WriteSplitCabinetSet(const std:
 
   const TPart parts[] = {
       {"", set.NextNames[0], 0, {spanLeft}, {{"first.txt", Size(first), 0, 0}, spanEntry}},
-      {set.Parts[0], set.NextNames[1], 1, {spanRight, tailLeft},
+      {set.Parts[0],
+       set.NextNames[1],
+       1,
+       {spanRight, tailLeft},
        {spanContinued, {"second.txt", Size(second), 0, 1}, tailEntry}},
-      {set.Parts[1], "", 2, {tailRight, Blocks(last)}, {tailContinued, {"last.txt", Size(last), 0, 1}}},
+      {set.Parts[1],
+       "",
+       2,
+       {tailRight, Blocks(last)},
+       {tailContinued, {"last.txt", Size(last), 0, 1}}},
   };
   for (int i = 0; i < 3; ++i) WriteFileText(folder + "/" + set.Parts[i], Serialize(parts[i]));
-  return {{"first.txt", first}, {"span.bin", span}, {"second.txt", second}, {"tail.bin", tail},
+  return {{"first.txt", first},
+          {"span.bin", span},
+          {"second.txt", second},
+          {"tail.bin", tail},
           {"last.txt", last}};
 }
 
-void WriteCabinetRing(const std::string& folder, const std::string& first, const std::string& second) {
+void WriteCabinetRing(const std::string& folder, const std::string& first,
+                      const std::string& second) {
   const std::string data = "ring\n";
-  WriteFileText(folder + "/" + first, Serialize({second, second, 0, {Blocks(data)}, {{"a.txt", Size(data), 0, 0}}}));
-  WriteFileText(folder + "/" + second, Serialize({first, first, 1, {Blocks(data)}, {{"b.txt", Size(data), 0, 0}}}));
+  WriteFileText(folder + "/" + first,
+                Serialize({second, second, 0, {Blocks(data)}, {{"a.txt", Size(data), 0, 0}}}));
+  WriteFileText(folder + "/" + second,
+                Serialize({first, first, 1, {Blocks(data)}, {{"b.txt", Size(data), 0, 0}}}));
 }
 
 }  // namespace vyn::test

@@ -24,6 +24,7 @@ std::vector<std::pair<std::string, std::string>> WriteSplitCabinetSet(const std:
 
 // Two cabinets in `folder`, each holding one whole file and naming the other as the part after
 // it, so that following the parts would never end.
-void WriteCabinetRing(const std::string& folder, const std::string& first, const std::string& second);
+void WriteCabinetRing(const std::string& folder, const std::string& first,
+                      const std::string& second);
 
 }  // namespace vyn::test

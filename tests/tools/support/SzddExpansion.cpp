@@ -26,7 +26,9 @@ std::optional<std::string> ExpandWithLZFile(const std::string& packed) {
   return ReadFileText(expanded);
 }
 
-bool HaveMsexpand() { return std::system("command -v msexpand >/dev/null 2>&1") == 0; }
+bool HaveMsexpand() {
+  return std::system("command -v msexpand >/dev/null 2>&1") == 0;
+}
 
 std::optional<std::string> ExpandWithMsexpand(const std::string& packed) {
   const std::string folder = FreshFolder();

@@ -53,8 +53,7 @@ TRun RunInTestRoot(const std::string& prefix, const std::vector<std::string>& la
 
 TRun RunVynupdate(const std::vector<std::string>& args, const std::string& caFile,
                   const std::string& input) {
-  return RunInTestRoot(caFile.empty() ? "" : "VYN_CA_FILE=" + Quote(caFile) + " ", {}, args,
-                       input);
+  return RunInTestRoot(caFile.empty() ? "" : "VYN_CA_FILE=" + Quote(caFile) + " ", {}, args, input);
 }
 
 TRun RunVynupdateThrough(const std::vector<std::string>& launcher,

@@ -46,8 +46,8 @@ protected:
 
   // Writes FDist/app.INF for files under `baseUrl`, with the given release options.
   void Release(const std::string& baseUrl, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args = {"release", FDist, "--base-url", baseUrl, "--date",
-                                     "01/01/2099", "-o", FDist + "/app.INF"};
+    std::vector<std::string> args = {"release", FDist,        "--base-url", baseUrl,
+                                     "--date",  "01/01/2099", "-o",         FDist + "/app.INF"};
     args.insert(args.end(), more.begin(), more.end());
     const TRun release = RunVynupdate(args);
     ASSERT_EQ(release.Exit, 0) << release.Err;
@@ -71,8 +71,8 @@ TEST_F(PublisherServers, NginxServesASignedReleaseOverOneConnection) {
   test::TTestNginxServer nginx(FEnvironment.Root() + "/www");
   WriteFileText(FEnvironment.Root() + "/nouveautes.txt", "Plus rapide");
   fs::copy_file(FEnvironment.Root() + "/nouveautes.txt", FDist + "/nouveautes.txt");
-  Release(nginx.Url("/rel"), {"--whatsnew", FDist + "/nouveautes.txt", "--sign",
-                              keys.SecretKeyFile});
+  Release(nginx.Url("/rel"),
+          {"--whatsnew", FDist + "/nouveautes.txt", "--sign", keys.SecretKeyFile});
 
   const TRun run = RunVynupdate({"run", nginx.Url("/rel/app.INF"), "--app-dir", FApp, "--yes",
                                  "--public-key", keys.PublicKeyFile});
@@ -81,9 +81,9 @@ TEST_F(PublisherServers, NginxServesASignedReleaseOverOneConnection) {
   EXPECT_NE(run.Out.find("Plus rapide"), std::string::npos) << run.Out;
   EXPECT_EQ(run.Err.find("[987]"), std::string::npos) << run.Err;
 
-  const std::vector<std::string> expected = {"/rel/app.INF", "/rel/app.INF.minisig",
+  const std::vector<std::string> expected = {"/rel/app.INF",        "/rel/app.INF.minisig",
                                              "/rel/nouveautes.txt", "/rel/a.txt",
-                                             "/rel/data/fr.dat", "/rel/notes.txt"};
+                                             "/rel/data/fr.dat",    "/rel/notes.txt"};
   const std::vector<test::TNginxRequest> requests = nginx.Requests(expected.size());
   ASSERT_EQ(requests.size(), expected.size());
   for (size_t i = 0; i < requests.size(); ++i) {
@@ -127,8 +127,8 @@ TEST_F(PublisherServers, NginxResumesADownloadCutShort) {
   test::TTestNginxServer nginx(FEnvironment.Root() + "/www");
   // Under /slow/ the whole file trickles, so the first run is surely still receiving it.
   Release(nginx.Url("/slow/rel"));
-  const std::vector<std::string> args = {"run", nginx.Url("/slow/rel/app.INF"), "--app-dir",
-                                         FApp, "--yes"};
+  const std::vector<std::string> args = {"run", nginx.Url("/slow/rel/app.INF"), "--app-dir", FApp,
+                                         "--yes"};
   const std::string staging = UsualPrivateTempDir();
 
   const pid_t first = test::StartVynupdate(args);

@@ -51,8 +51,8 @@ protected:
   }
 
   TRun Release(std::vector<std::string> more) {
-    std::vector<std::string> args = {"release", FDist, "--base-url", "http://example.com/rel/",
-                                     "--date", "5/6/2030", "-o", FInf};
+    std::vector<std::string> args = {"release", FDist,      "--base-url", "http://example.com/rel/",
+                                     "--date",  "5/6/2030", "-o",         FInf};
     args.insert(args.end(), more.begin(), more.end());
     return RunVynupdate(args);
   }
@@ -68,10 +68,9 @@ TEST_F(ReleaseTest, EveryFileWithItsFacts) {
   const std::vector<std::string> component = {"--app", "prog_NEW", "--appcomps", "prog_new"};
   const TRun run = Release(component);
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out,
-            "a.txt  3 bytes\ndata/fr.dat  8 bytes\nprog_NEW  " +
-                std::to_string(fs::file_size(FDist + "/prog_NEW")) + " bytes  3.1.4.1\n" + FInf +
-                ": 3 files, date 05/06/2030, newversion 3.1.4.1\n");
+  EXPECT_EQ(run.Out, "a.txt  3 bytes\ndata/fr.dat  8 bytes\nprog_NEW  " +
+                         std::to_string(fs::file_size(FDist + "/prog_NEW")) + " bytes  3.1.4.1\n" +
+                         FInf + ": 3 files, date 05/06/2030, newversion 3.1.4.1\n");
   const TIniFile inf(FInf);
   EXPECT_EQ(inf.ReadString("update", "date", ""), "05/06/2030");
   EXPECT_EQ(inf.ReadString("update", "newversion", ""), "3.1.4.1");
@@ -85,8 +84,8 @@ TEST_F(ReleaseTest, EveryFileWithItsFacts) {
     int Checksum;  // the byte sum
   } expected[] = {
       {"a.txt", "http://example.com/rel/a.txt", "{APP}", "", 293},
-      {"data/fr.dat", "http://example.com/rel/data/fr.dat", "{APP}/data", "", -1 + 'd' + 'o' +
-       'n' + 'n' + 'e' + 'e' + 's' + '\n'},
+      {"data/fr.dat", "http://example.com/rel/data/fr.dat", "{APP}/data", "",
+       -1 + 'd' + 'o' + 'n' + 'n' + 'e' + 'e' + 's' + '\n'},
       {"prog_NEW", "http://example.com/rel/prog_NEW", "{APP}", "3.1.4.1", 0},
   };
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -123,8 +122,8 @@ TEST_F(ReleaseTest, TheControlFileInsideTheFolderIsNotListed) {
   const std::string inside = FDist + "/app.INF";
   WriteFileText(inside + ".minisig", "an old signature");
   for (int pass = 0; pass < 2; ++pass) {  // the second finds the first's file
-    const TRun run = RunVynupdate(
-        {"release", "dist", "--base-url", "http://h", "-o", "dist/../dist/app.INF"});
+    const TRun run =
+        RunVynupdate({"release", "dist", "--base-url", "http://h", "-o", "dist/../dist/app.INF"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     const TIniFile inf(inside);
     EXPECT_EQ(inf.ReadInteger("files", "count", 0), 3);
@@ -148,25 +147,35 @@ TEST_F(ReleaseTest, RefusedFolders) {
     std::string Message;
   } cases[] = {
       {"a link to a file",
-       [](const std::string& d) { fs::create_symlink(d + "/a.txt", d + "/link"); }, {},
+       [](const std::string& d) { fs::create_symlink(d + "/a.txt", d + "/link"); },
+       {},
        "/link is a symbolic link"},
       {"a link to a folder",
-       [](const std::string& d) { fs::create_directory_symlink("/etc", d + "/data/etc"); }, {},
+       [](const std::string& d) { fs::create_directory_symlink("/etc", d + "/data/etc"); },
+       {},
        "data/etc is a symbolic link"},
-      {"a FIFO", [](const std::string& d) { mkfifo((d + "/pipe").c_str(), 0600); }, {},
+      {"a FIFO",
+       [](const std::string& d) { mkfifo((d + "/pipe").c_str(), 0600); },
+       {},
        "/pipe is not a regular file"},
-      {"a missing folder", [](const std::string& d) { fs::remove_all(d); }, {},
+      {"a missing folder",
+       [](const std::string& d) { fs::remove_all(d); },
+       {},
        "cannot read the folder"},
       {"an empty folder",
        [](const std::string& d) {
          fs::remove_all(d);
          fs::create_directory(d);
        },
-       {}, "holds no file"},
+       {},
+       "holds no file"},
       {"a name an address must encode",
-       [](const std::string& d) { WriteFileText(d + "/two words.txt", "x"); }, {},
+       [](const std::string& d) { WriteFileText(d + "/two words.txt", "x"); },
+       {},
        "two words.txt: an address must encode this name"},
-      {"one name twice", [](const std::string& d) { WriteFileText(d + "/data/A.TXT", "x"); }, {},
+      {"one name twice",
+       [](const std::string& d) { WriteFileText(d + "/data/A.TXT", "x"); },
+       {},
        "have one name"},
       {"a subfolder with braces",
        [](const std::string& d) {
@@ -175,12 +184,18 @@ TEST_F(ReleaseTest, RefusedFolders) {
        },
        {},
        "cannot be a target folder"},
-      {"an --app that is not there", [](const std::string&) {}, {"--app", "nothere"},
+      {"an --app that is not there",
+       [](const std::string&) {},
+       {"--app", "nothere"},
        "--app nothere is no file of the release"},
-      {"a component in a subfolder", [](const std::string&) {},
-       {"--app", "prog", "--appcomps", "data/fr.dat"}, "--appcomps names data/fr.dat, which is no"},
-      {"a component the updater would leave unused", [](const std::string&) {},
-       {"--app", "prog", "--appcomps", "prog"}, "publish it as prog_NEW to replace prog"},
+      {"a component in a subfolder",
+       [](const std::string&) {},
+       {"--app", "prog", "--appcomps", "data/fr.dat"},
+       "--appcomps names data/fr.dat, which is no"},
+      {"a component the updater would leave unused",
+       [](const std::string&) {},
+       {"--app", "prog", "--appcomps", "prog"},
+       "publish it as prog_NEW to replace prog"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -197,12 +212,12 @@ TEST_F(ReleaseTest, RefusedFolders) {
 
 TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
   const TRun help = RunVynupdate({"--help"});
-  for (const char* word : {"vynupdate release DIR --base-url URL -o FILE.INF",
-                           "vynupdate verify FILE.INF --public-key KEY", "--public-key KEY|FILE",
-                           "vynupdate sign FILE --secret-key KEY [--expires DAYS]",
-                           "--sign KEY", "--whatsnew FILE", "--eula FILE", "--max-time SECONDS",
-                           "--max-control-size BYTES",
-                           "--checksum crc32|sum", "--start-check SECONDS", "--recover"})
+  for (const char* word :
+       {"vynupdate release DIR --base-url URL -o FILE.INF",
+        "vynupdate verify FILE.INF --public-key KEY", "--public-key KEY|FILE",
+        "vynupdate sign FILE --secret-key KEY [--expires DAYS]", "--sign KEY", "--whatsnew FILE",
+        "--eula FILE", "--max-time SECONDS", "--max-control-size BYTES", "--checksum crc32|sum",
+        "--start-check SECONDS", "--recover"})
     EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 
   test::TIsolatedEnvironment environment;
@@ -222,8 +237,7 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
       {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--checksum", "md5"},
       {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--appcomps", "a"},
       {"release", dir, "--base-url", "http://h\nx", "-o", "x.inf"},
-      {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--public-key",
-       keys.PublicKeyLine},
+      {"release", dir, "--base-url", "http://h", "-o", "x.inf", "--public-key", keys.PublicKeyLine},
       {"check", "x", "-o", "x.inf"},
       {"verify", "x.inf"},
       {"check", "x", "--public-key", "RWQnotakey"},
@@ -260,7 +274,9 @@ class VerifyTest : public ::testing::Test {
 protected:
   void SetUp() override { WriteFileText(FInf, "[update]\ndate=05/06/2030\n"); }
 
-  TRun Verify(const std::string& key) { return RunVynupdate({"verify", FInf, "--public-key", key}); }
+  TRun Verify(const std::string& key) {
+    return RunVynupdate({"verify", FInf, "--public-key", key});
+  }
 
   test::TIsolatedEnvironment FEnvironment;
   test::TMinisignKeyPair FKeys = test::MakeMinisignKeyPair(FEnvironment.Root() + "/keys");
@@ -276,8 +292,8 @@ TEST_F(VerifyTest, ValidSignaturesByLineOrFile) {
       const TRun run = Verify(key);
       EXPECT_EQ(run.Exit, 0) << run.Err;
       EXPECT_EQ(run.Out, "trusted comment: " + comment +
-                             "\nSignature and trusted comment verified (key " +
-                             FKeys.KeyId + ")\n");
+                             "\nSignature and trusted comment verified (key " + FKeys.KeyId +
+                             ")\n");
     }
   }
 }
@@ -322,8 +338,10 @@ TEST_F(VerifyTest, EveryRefusalIsExitOne) {
   // Signatures that hold, with comments the engine refuses.
   const std::string now = std::to_string(std::time(nullptr));
   const std::pair<std::string, std::string> comments[] = {
-      {"timestamp:" + now + "\tfile:other.INF", "The trusted comment names another file than app.INF"},
-      {"timestamp:4102444800\tfile:app.INF", "The timestamp is more than a day ahead of this clock"},
+      {"timestamp:" + now + "\tfile:other.INF",
+       "The trusted comment names another file than app.INF"},
+      {"timestamp:4102444800\tfile:app.INF",
+       "The timestamp is more than a day ahead of this clock"},
       {"timestamp:" + now + "\tfile:app.INF\texpires:" + now, "The signature has expired"},
   };
   for (const auto& [comment, refusal] : comments) {
@@ -332,7 +350,8 @@ TEST_F(VerifyTest, EveryRefusalIsExitOne) {
     test::MinisignSign(FKeys, FInf, comment);
     const TRun run = Verify(FKeys.PublicKeyLine);
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out, "trusted comment: " + comment + "\n" + refusal + ": the engine refuses it\n");
+    EXPECT_EQ(run.Out,
+              "trusted comment: " + comment + "\n" + refusal + ": the engine refuses it\n");
   }
   SetUp();
   test::MinisignSign(FKeys, FInf, "file:app.INF");
@@ -399,7 +418,7 @@ TEST_F(ReleaseTest, ComponentsReachTheUpdater) {
   while (ReadFileText(app + "/prog") != fresh && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(ReadFileText(app + "/prog") == fresh);  // binary: no dump of either
-  EXPECT_EQ(ReadFileText(app + "/a.txt"), "abc");  // not a component: placed by the run
+  EXPECT_EQ(ReadFileText(app + "/a.txt"), "abc");     // not a component: placed by the run
 }
 
 // The publisher's whole path: release with its texts, signed in the same step, any static
@@ -435,8 +454,8 @@ TEST_F(ReleaseTest, ASignedReleaseIsAppliedAndATamperedOneRefused) {
   EXPECT_EQ(otherKey.Exit, 2);
   EXPECT_EQ(otherKey.LastLine(), "5 wrBadSignature");
   // Named as minisign names the key that signed it.
-  EXPECT_NE(otherKey.Err.find("[981] Update control file signed by an unknown key : " +
-                              keys.KeyId + " (11, 4)"),
+  EXPECT_NE(otherKey.Err.find("[981] Update control file signed by an unknown key : " + keys.KeyId +
+                              " (11, 4)"),
             std::string::npos)
       << otherKey.Err;
 
@@ -533,14 +552,22 @@ TEST_F(SignTest, WhatCannotBeSignedLeavesNoSignature) {
     std::string Input;
     std::string Error;
   } cases[] = {
-      {"a public key", {"sign", FFile, "--secret-key", FKeys.PublicKeyFile}, "",
+      {"a public key",
+       {"sign", FFile, "--secret-key", FKeys.PublicKeyFile},
+       "",
        "is not a minisign secret key"},
-      {"no key file", {"sign", FFile, "--secret-key", FEnvironment.Root() + "/none.key"}, "",
+      {"no key file",
+       {"sign", FFile, "--secret-key", FEnvironment.Root() + "/none.key"},
+       "",
        "cannot read the secret key"},
-      {"no password", {"sign", FFile, "--secret-key", fixture + "/encrypted-minisign.key"}, "",
+      {"no password",
+       {"sign", FFile, "--secret-key", fixture + "/encrypted-minisign.key"},
+       "",
        "no password was given"},
-      {"no file", {"sign", FEnvironment.Root() + "/none.INF", "--secret-key", FKeys.SecretKeyFile},
-       "", "cannot read"},
+      {"no file",
+       {"sign", FEnvironment.Root() + "/none.INF", "--secret-key", FKeys.SecretKeyFile},
+       "",
+       "cannot read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -71,10 +71,11 @@ TEST_F(SecondRun, UsesWhatTheFirstStagedAndTheUpdaterRemovesItOnceApplied) {
     res.set_content(program, "application/octet-stream");
   });
   FServer.Server().Get("/u.inf", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=null\n"
-                    "appcomps=app.bin_NEW\n[files]\ncount=1\n[file1]\nurl=" +
-                        FServer.Url("/app.bin_NEW") + "\nsha256=" + Sha256Of(program) + "\n",
-                    "text/plain");
+    res.set_content(
+        "[update]\nunconditional=1\n[application]\nappupdate=1\nappname=null\n"
+        "appcomps=app.bin_NEW\n[files]\ncount=1\n[file1]\nurl=" +
+            FServer.Url("/app.bin_NEW") + "\nsha256=" + Sha256Of(program) + "\n",
+        "text/plain");
   });
   FServer.Start();
   test::WriteFileText(FAppDir + "/app.bin", "old program");
@@ -82,7 +83,8 @@ TEST_F(SecondRun, UsesWhatTheFirstStagedAndTheUpdaterRemovesItOnceApplied) {
   // The restart is declined twice: the component waits in the staging folder.
   for (int run = 0; run < 2; ++run) {
     const TRun declined = Run("--no");
-    EXPECT_NE(declined.Out.find("Shutdown application to update executable files ?"), std::string::npos);
+    EXPECT_NE(declined.Out.find("Shutdown application to update executable files ?"),
+              std::string::npos);
     EXPECT_TRUE(test::ReadFileText(FStaging + "app.bin_NEW") == program);
   }
   EXPECT_EQ(Asked().size(), 1u);
@@ -117,9 +119,10 @@ TEST_F(SecondRun, GoesOnWithADownloadTheFirstHadCutShort) {
                              });
   });
   FServer.Server().Get("/u.inf", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("[update]\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
-                        FServer.Url("/data.bin") + "\ntargetdir={APP}\nsha256=" + Sha256Of(data) + "\n",
-                    "text/plain");
+    res.set_content(
+        "[update]\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/data.bin") +
+            "\ntargetdir={APP}\nsha256=" + Sha256Of(data) + "\n",
+        "text/plain");
   });
   FServer.Start();
 

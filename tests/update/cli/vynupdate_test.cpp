@@ -84,18 +84,30 @@ TEST(VynupdateTest, LocalControlFiles) {
   } cases[] = {
       {"[update]\nunconditional=1\n", {}, 0, "8 wrUnconditional"},
       {"[update]\ndescr=nothing\n", {}, 1, "7 wrNoNewVersion"},
-      {"[update]\ndate=2999-01-31\n", {"--date-format", "yyyy-mm-dd", "--date-separator", "-"}, 0,
+      {"[update]\ndate=2999-01-31\n",
+       {"--date-format", "yyyy-mm-dd", "--date-separator", "-"},
+       0,
        "6 wrNewByDate"},
-      {"[update]\nsignature=Other\nunconditional=1\n", {"--signature-check"}, 2,
+      {"[update]\nsignature=Other\nunconditional=1\n",
+       {"--signature-check"},
+       2,
        "5 wrBadSignature"},
-      {"[update]\nsignature=Other\nunconditional=1\n", {"--signature", "Other", "--signature-check"},
-       0, "8 wrUnconditional"},
-      {"[update]\nlocalversion=/nowhere\nnewsize=5\n", {"--version-check", "always"}, 0,
+      {"[update]\nsignature=Other\nunconditional=1\n",
+       {"--signature", "Other", "--signature-check"},
+       0,
+       "8 wrUnconditional"},
+      {"[update]\nlocalversion=/nowhere\nnewsize=5\n",
+       {"--version-check", "always"},
+       0,
        "9 wrNewBySize"},
-      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n", {"--max-control-size", "64"},
-       2, "4 wrNoControlFile"},
-      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n", {"--max-control-size", "200"},
-       0, "8 wrUnconditional"},
+      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n",
+       {"--max-control-size", "64"},
+       2,
+       "4 wrNoControlFile"},
+      {"[update]\nunconditional=1\n;" + std::string(100, '0') + "\n",
+       {"--max-control-size", "200"},
+       0,
+       "8 wrUnconditional"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"check", WriteControlFile("u.inf", c.Text)};
@@ -123,8 +135,8 @@ TEST(VynupdateTest, HttpCheckWithLogAndMaskedPassword) {
   const std::string withUser = "http://u:topsecret@" + address.substr(7);
   const std::string log = test::TestRoot() + "/logs/vynupdate.log";
 
-  const TRun run = RunVynupdate({"check", withUser, "--user", "u", "--password", "topsecret", "--log", log,
-                        "--timeout", "5000"});
+  const TRun run = RunVynupdate({"check", withUser, "--user", "u", "--password", "topsecret",
+                                 "--log", log, "--timeout", "5000"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.LastLine(), "6 wrNewByDate");
   EXPECT_NE(run.Err.find("[918] Checking for Internet connection (3, 0)\n"), std::string::npos);
@@ -132,7 +144,8 @@ TEST(VynupdateTest, HttpCheckWithLogAndMaskedPassword) {
   EXPECT_NE(run.Err.find("u:***@"), std::string::npos);
   EXPECT_EQ(run.Err.find("topsecret"), std::string::npos);
   const std::string logText = test::ReadFileText(log);
-  EXPECT_NE(logText.find("[926] Update control file found (Status:3) (Error:0)"), std::string::npos);
+  EXPECT_NE(logText.find("[926] Update control file found (Status:3) (Error:0)"),
+            std::string::npos);
   EXPECT_EQ(logText.find("topsecret"), std::string::npos);
 
   const TRun refused = RunVynupdate({"check", address});
@@ -168,8 +181,8 @@ TEST(VynupdateTest, NoServerListening) {
     server.Start();
     port = server.Port();
   }
-  const TRun run =
-      RunVynupdate({"check", "http://127.0.0.1:" + std::to_string(port) + "/x.inf", "--timeout", "2000"});
+  const TRun run = RunVynupdate(
+      {"check", "http://127.0.0.1:" + std::to_string(port) + "/x.inf", "--timeout", "2000"});
   EXPECT_EQ(run.Exit, 2);
   EXPECT_EQ(run.LastLine(), "4 wrNoControlFile");
   EXPECT_NE(run.Err.find("[917] File not found"), std::string::npos);
@@ -183,13 +196,15 @@ TEST(VynupdateTest, FtpAddressGivesHostPortAndDirectory) {
   const std::string address =
       "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/pub/updates/app.inf";
 
-  const TRun run = RunVynupdate({"check", address, "--user", "user", "--password", "pw", "--passive"});
+  const TRun run =
+      RunVynupdate({"check", address, "--user", "user", "--password", "pw", "--passive"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.LastLine(), "8 wrUnconditional");
   EXPECT_NE(run.Err.find("[923] Connect to host : 127.0.0.1 (3, 0)"), std::string::npos);
   EXPECT_NE(run.Err.find("[974] Change FTP directory to : pub/updates (3, 0)"), std::string::npos);
 
-  const TRun wrongPassword = RunVynupdate({"check", address, "--user", "user", "--password", "nope"});
+  const TRun wrongPassword =
+      RunVynupdate({"check", address, "--user", "user", "--password", "nope"});
   EXPECT_EQ(wrongPassword.Exit, 2);
   EXPECT_EQ(wrongPassword.LastLine(), "2 wrCannotOpen");
 }
@@ -216,8 +231,7 @@ TEST(VynupdateTest, EndedBySignalItLeavesNoTemporaryFile) {
     });
   });
   server.Start();
-  const std::string staging =
-      test::TestRoot() + "/tmp/vynupdate-" + std::to_string(geteuid());
+  const std::string staging = test::TestRoot() + "/tmp/vynupdate-" + std::to_string(geteuid());
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     const pid_t pid = StartVynupdate({"check", server.Url("/slow.inf")});
@@ -275,10 +289,10 @@ TEST_F(VynupdateRunTest, ARunPrintsItsDialogsAndFetchesIntoTheApplicationFolder)
     std::filesystem::remove_all(FAppDir + "/sub");
     std::vector<std::string> options = {"--yes"};
     if (threaded) options.push_back("--thread");
-    const TRun run = Run("[action]\nmsg=Bonjour\\nmonde\n[whatsnew]\nfile=" +
-                             FServer.Url("/news.txt") + "\n[eula]\nfile=" +
-                             FServer.Url("/licence.txt") + "\n" + OneFile(),
-                         options);
+    const TRun run =
+        Run("[action]\nmsg=Bonjour\\nmonde\n[whatsnew]\nfile=" + FServer.Url("/news.txt") +
+                "\n[eula]\nfile=" + FServer.Url("/licence.txt") + "\n" + OneFile(),
+            options);
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_NE(run.Out.find("Bonjour\nmonde\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("== What's new ==\nNouveau : plus rapide"), std::string::npos);
@@ -307,11 +321,17 @@ TEST_F(VynupdateRunTest, AnswersAndExitStatus) {
       // No terminal on standard input and neither option: the question is refused.
       {"query without a terminal", query, {}, 1, false},
       {"query answered yes", query, {"--yes"}, 0, true},
-      {"licence refused", "[eula]\nfile=" + FServer.Url("/licence.txt") + "\n" + OneFile(), {"--no"},
-       1, false},
+      {"licence refused",
+       "[eula]\nfile=" + FServer.Url("/licence.txt") + "\n" + OneFile(),
+       {"--no"},
+       1,
+       false},
       {"once-only download question refused", OneFile(), {"--prompt", "once", "--no"}, 0, false},
-      {"a failed download", "[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/gone.bin") + "\n",
-       {"--yes"}, 2, false},
+      {"a failed download",
+       "[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/gone.bin") + "\n",
+       {"--yes"},
+       2,
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -336,12 +356,12 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
   server.Serve("/restarted.sh_NEW", "#!/bin/sh\nprintf 'new:%s|' \"$@\" > restarted.txt\n");
   server.Serve("/app.bin_NEW", "new data");
   server.Server().Get("/u.inf", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("[update]\nunconditional=1\n[application]\nappupdate=1\n"
-                    "appname={APP}\\restarted.sh\nappparam=two words\n"
-                    "appcomps=restarted.sh_NEW app.bin_NEW\n[files]\ncount=2\n[file1]\nurl=" +
-                        server.Url("/restarted.sh_NEW") + "\n[file2]\nurl=" +
-                        server.Url("/app.bin_NEW") + "\n",
-                    "text/plain");
+    res.set_content(
+        "[update]\nunconditional=1\n[application]\nappupdate=1\n"
+        "appname={APP}\\restarted.sh\nappparam=two words\n"
+        "appcomps=restarted.sh_NEW app.bin_NEW\n[files]\ncount=2\n[file1]\nurl=" +
+            server.Url("/restarted.sh_NEW") + "\n[file2]\nurl=" + server.Url("/app.bin_NEW") + "\n",
+        "text/plain");
   });
   server.Start();
   test::WriteFileText(FAppDir + "/app.bin", "old data");
@@ -387,7 +407,8 @@ TEST_F(VynupdateRunTest, ARunWithComponentsHandsOverToTheUpdaterWhichRestartsThe
 TEST_F(VynupdateRunTest, APatchComponentIsAppliedByTheUpdaterWithTheToolTheProgramCarries) {
   using namespace std::chrono_literals;
   std::string oldProgram(200000, 'a');
-  for (size_t i = 0; i < oldProgram.size(); i += 97) oldProgram[i] = static_cast<char>('a' + i % 26);
+  for (size_t i = 0; i < oldProgram.size(); i += 97)
+    oldProgram[i] = static_cast<char>('a' + i % 26);
   std::string newProgram = oldProgram;
   newProgram.replace(1000, 5, "fixed");
   const std::string work = test::TestRoot() + "/publisher/";
@@ -401,10 +422,11 @@ TEST_F(VynupdateRunTest, APatchComponentIsAppliedByTheUpdaterWithTheToolTheProgr
   test::TTestHttpServer server;
   server.Serve("/app.PAT", test::ReadFileText(work + "app.PAT"));
   server.Server().Get("/u.inf", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=null\n"
-                    "appcomps=app.PAT\n[files]\ncount=1\n[file1]\nurl=" +
-                        server.Url("/app.PAT") + "\n",
-                    "text/plain");
+    res.set_content(
+        "[update]\nunconditional=1\n[application]\nappupdate=1\nappname=null\n"
+        "appcomps=app.PAT\n[files]\ncount=1\n[file1]\nurl=" +
+            server.Url("/app.PAT") + "\n",
+        "text/plain");
   });
   server.Start();
   test::WriteFileText(FAppDir + "/app", oldProgram);

@@ -69,9 +69,8 @@ TEST(InternetSessionHttp, ErrorStatusIsAResponseAndRedirectsAreFollowed) {
   server.Server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("/final");
   });
-  server.Server().Get("/loop", [](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("/loop");
-  });
+  server.Server().Get(
+      "/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
   server.Server().Get("/boom", [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content("oops", "text/plain");

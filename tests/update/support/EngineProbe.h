@@ -20,8 +20,9 @@ struct TStatusRecord {
 class TEngineProbe : public TVudIvazoz {
 public:
   TEngineProbe() {
-    OnNumberedStatus = [this](TVudIvazoz&, int id, const std::string& text, int status,
-                              int error) { Messages.push_back({id, text, status, error}); };
+    OnNumberedStatus = [this](TVudIvazoz&, int id, const std::string& text, int status, int error) {
+      Messages.push_back({id, text, status, error});
+    };
   }
 
   std::vector<TStatusRecord> Messages;

@@ -21,16 +21,16 @@ bool NextAnswer(std::deque<bool>& answers) {
 }
 }  // namespace
 
-bool TScriptedUserInterface::ShowWhatsNewDialog(const std::string& caption,
-                                                const std::string& text, bool richText,
-                                                const std::string&, const std::string&) {
+bool TScriptedUserInterface::ShowWhatsNewDialog(const std::string& caption, const std::string& text,
+                                                bool richText, const std::string&,
+                                                const std::string&) {
   Calls.push_back("WhatsNew:" + caption + ":" + (richText ? "rich:" : "plain:") + text);
   return NextAnswer(WhatsNewAnswers);
 }
 
 bool TScriptedUserInterface::ShowEULADialog(const std::string& caption, const std::string& text,
-                                            bool richText, const std::string&,
-                                            const std::string&, const std::string&) {
+                                            bool richText, const std::string&, const std::string&,
+                                            const std::string&) {
   Calls.push_back("EULA:" + caption + ":" + (richText ? "rich:" : "plain:") + text);
   return NextAnswer(EULAAnswers);
 }
@@ -47,7 +47,9 @@ bool TScriptedUserInterface::ShowLoginDialog(const std::string& caption, std::st
   return true;
 }
 
-void TScriptedUserInterface::ProgressShow() { Calls.push_back("ProgressShow"); }
+void TScriptedUserInterface::ProgressShow() {
+  Calls.push_back("ProgressShow");
+}
 
 void TScriptedUserInterface::ProgressUpdate(const std::string& fileLabel, long long pos,
                                             long long size) {
@@ -55,7 +57,9 @@ void TScriptedUserInterface::ProgressUpdate(const std::string& fileLabel, long l
                   std::to_string(size));
 }
 
-void TScriptedUserInterface::ProgressHide() { Calls.push_back("ProgressHide"); }
+void TScriptedUserInterface::ProgressHide() {
+  Calls.push_back("ProgressHide");
+}
 
 void TScriptedUserInterface::ShowHTMLDialog(const std::string& address) {
   Calls.push_back("HTMLDialog:" + address);
@@ -66,14 +70,18 @@ void TScriptedUserInterface::StatusWindowShow(const std::string& caption,
   Calls.push_back("StatusShow:" + caption + ":" + message);
 }
 
-void TScriptedUserInterface::StatusWindowHide() { Calls.push_back("StatusHide"); }
+void TScriptedUserInterface::StatusWindowHide() {
+  Calls.push_back("StatusHide");
+}
 
 void TScriptedUserInterface::ProcessPendingEvents() {
   ++PendingEventsCalls;
   if (OnPendingEvents) OnPendingEvents();
 }
 
-void TScriptedUserInterface::RunOnUiThread(const std::function<void()>& work) { work(); }
+void TScriptedUserInterface::RunOnUiThread(const std::function<void()>& work) {
+  work();
+}
 
 void TScriptedUserInterface::PostToUiThread(std::function<void()> work) {
   {
@@ -83,7 +91,9 @@ void TScriptedUserInterface::PostToUiThread(std::function<void()> work) {
   FPostedChanged.notify_all();
 }
 
-void TScriptedUserInterface::TerminateApplication() { Calls.push_back("Terminate"); }
+void TScriptedUserInterface::TerminateApplication() {
+  Calls.push_back("Terminate");
+}
 
 bool TScriptedUserInterface::RunPosted(int timeoutMs) {
   std::deque<std::function<void()>> work;

@@ -23,8 +23,8 @@ struct TLoginAnswer {
 class TScriptedUserInterface : public IVudUserInterface {
 public:
   std::deque<TMessageResult> MessageBoxAnswers;
-  std::deque<bool> WhatsNewAnswers;  // empty: accepted
-  std::deque<bool> EULAAnswers;      // empty: accepted
+  std::deque<bool> WhatsNewAnswers;       // empty: accepted
+  std::deque<bool> EULAAnswers;           // empty: accepted
   std::deque<TLoginAnswer> LoginAnswers;  // empty: the prompt is cancelled
 
   // One entry per call, e.g. "MessageBox:text", "Login:caption", "ProgressUpdate:label:pos:size",
@@ -35,8 +35,8 @@ public:
   // Runs at each ProcessPendingEvents, as a click on Cancel would.
   std::function<void()> OnPendingEvents;
 
-  TMessageResult MessageBox(const std::string& text, const std::string& caption,
-                            TMessageKind kind, TMessageButtons buttons) override;
+  TMessageResult MessageBox(const std::string& text, const std::string& caption, TMessageKind kind,
+                            TMessageButtons buttons) override;
   bool ShowWhatsNewDialog(const std::string& caption, const std::string& text, bool richText,
                           const std::string& okCaption, const std::string& cancelCaption) override;
   bool ShowEULADialog(const std::string& caption, const std::string& text, bool richText,

@@ -11,7 +11,7 @@ namespace vyn::test {
 
 TSilentListener::TSilentListener() {
   FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address {};
+  sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
@@ -22,6 +22,8 @@ TSilentListener::TSilentListener() {
   FPort = ntohs(address.sin_port);
 }
 
-TSilentListener::~TSilentListener() { close(FSocket); }
+TSilentListener::~TSilentListener() {
+  close(FSocket);
+}
 
 }  // namespace vyn::test

@@ -98,7 +98,8 @@ bool TTestChildServer::AwaitOutput(const std::function<bool(const std::string&)>
   std::unique_lock lock(FMutex);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!holds(FText))
-    if (FEnded || FChanged.wait_until(lock, deadline) == std::cv_status::timeout) return holds(FText);
+    if (FEnded || FChanged.wait_until(lock, deadline) == std::cv_status::timeout)
+      return holds(FText);
   return true;
 }
 

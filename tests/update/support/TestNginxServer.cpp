@@ -78,24 +78,41 @@ std::string TTestNginxServer::Configuration(const std::string& folder,
   const std::string listen = "127.0.0.1:" + std::to_string(FPort) + (FHttps ? " ssl" : "");
   std::string text =
       "worker_processes 1;\n"
-      "pid " + folder + "/nginx.pid;\n"
+      "pid " +
+      folder +
+      "/nginx.pid;\n"
       "error_log stderr notice;\n"
       "events { worker_connections 64; }\n"
       "http {\n"
       "  default_type application/octet-stream;\n"
-      "  client_body_temp_path " + folder + "/body;\n"
-      "  proxy_temp_path " + folder + "/proxy;\n"
-      "  fastcgi_temp_path " + folder + "/fastcgi;\n"
-      "  uwsgi_temp_path " + folder + "/uwsgi;\n"
-      "  scgi_temp_path " + folder + "/scgi;\n"
+      "  client_body_temp_path " +
+      folder +
+      "/body;\n"
+      "  proxy_temp_path " +
+      folder +
+      "/proxy;\n"
+      "  fastcgi_temp_path " +
+      folder +
+      "/fastcgi;\n"
+      "  uwsgi_temp_path " +
+      folder +
+      "/uwsgi;\n"
+      "  scgi_temp_path " +
+      folder +
+      "/scgi;\n"
       "  log_format vyn \"request\\t$connection\\t$connection_requests\\t$request_method\\t"
       "$request_uri\\t$status\\t$body_bytes_sent\\t$http_range\\t$http_if_range\";\n"
       "  access_log /dev/stdout vyn;\n"
       "  map $http_range $vyn_first_rate { \"\" 64k; default 0; }\n"
       "  server {\n"
-      "    listen " + listen + ";\n"
-      "    root " + root + ";\n"
-      "    location /slow/ { alias " + root + "/; limit_rate $vyn_first_rate; }\n";
+      "    listen " +
+      listen +
+      ";\n"
+      "    root " +
+      root +
+      ";\n"
+      "    location /slow/ { alias " +
+      root + "/; limit_rate $vyn_first_rate; }\n";
   if (FHttps)
     text += "    ssl_certificate " + FCertificate + ";\n    ssl_certificate_key " + FKey + ";\n";
   text += "  }\n}\n";

@@ -14,8 +14,8 @@ TTestProxyServer::TTestProxyServer(const std::string& user, const std::string& p
                      "LogLevel Info\n";
   if (!user.empty()) text += "BasicAuth " + user + " " + password + "\n";
   WriteFileText(config, text);
-  FProcess = std::make_unique<TTestChildServer>(
-      std::vector<std::string>{"tinyproxy", "-d", "-c", config});
+  FProcess =
+      std::make_unique<TTestChildServer>(std::vector<std::string>{"tinyproxy", "-d", "-c", config});
   if (!WaitForLoopbackPort(FPort))
     throw std::runtime_error("tinyproxy did not start: " + FProcess->Output());
 }

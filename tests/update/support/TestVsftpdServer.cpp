@@ -20,13 +20,19 @@ std::string Configuration(const std::string& folder, const std::string& root, in
   return "listen=YES\n"
          "listen_ipv6=NO\n"
          "listen_address=127.0.0.1\n"
-         "listen_port=" + std::to_string(port) + "\n"
+         "listen_port=" +
+         std::to_string(port) +
+         "\n"
          "background=NO\n"
          "run_as_launching_user=YES\n"
-         "secure_chroot_dir=" + folder + "/empty\n"
+         "secure_chroot_dir=" +
+         folder +
+         "/empty\n"
          "anonymous_enable=YES\n"
          "no_anon_password=YES\n"
-         "anon_root=" + root + "\n"
+         "anon_root=" +
+         root +
+         "\n"
          "local_enable=NO\n"
          "write_enable=NO\n"
          "pasv_enable=YES\n"
@@ -37,12 +43,15 @@ std::string Configuration(const std::string& folder, const std::string& root, in
          "xferlog_enable=YES\n"
          "log_ftp_protocol=YES\n"
          // A file of its own: it will not open /dev/stdout, a link to a pipe.
-         "vsftpd_log_file=" + folder + "/vsftpd.log\n";
+         "vsftpd_log_file=" +
+         folder + "/vsftpd.log\n";
 }
 
 }  // namespace
 
-std::string TTestVsftpdServer::Log() const { return ReadFileText(FLogFile); }
+std::string TTestVsftpdServer::Log() const {
+  return ReadFileText(FLogFile);
+}
 
 TTestVsftpdServer::TTestVsftpdServer(const std::string& root) {
   std::string folder = TestRoot() + "/vsftpd-XXXXXX";
@@ -57,8 +66,8 @@ TTestVsftpdServer::TTestVsftpdServer(const std::string& root) {
     WriteFileText(configuration, Configuration(folder, root, FPort));
     // vsftpd says why it cannot start ("500 OOPS: ...") on its standard input, the descriptor
     // it takes for the control connection: there it goes to the output.
-    FProcess = std::make_unique<TTestChildServer>(std::vector<std::string>{
-        "sh", "-c", "exec vsftpd \"$1\" 0>&1", "sh", configuration});
+    FProcess = std::make_unique<TTestChildServer>(
+        std::vector<std::string>{"sh", "-c", "exec vsftpd \"$1\" 0>&1", "sh", configuration});
     if (FProcess->AwaitPort(FPort)) {
       FLogFile = folder + "/vsftpd.log";
       return;

@@ -56,7 +56,7 @@ Qt::Alignment AlignmentOf(const QTextDocument& document, const QString& fragment
 
 class TRtfReaderTest : public QObject {
   Q_OBJECT
- private slots:
+private slots:
   void init() { QTest::failOnWarning(QRegularExpression("^fragment ")); }
 
   void RichTextTest_data() {

@@ -64,7 +64,9 @@ void TWizardScript::Start() {
   FTimer.start();
 }
 
-void TWizardScript::Stop() { FTimer.stop(); }
+void TWizardScript::Stop() {
+  FTimer.stop();
+}
 
 QString TWizardScript::Pending() const {
   if (FNext >= FSteps.size()) return QStringLiteral("every step was reached");
@@ -126,9 +128,13 @@ TWizardCase::TWizardCase() {
   };
 }
 
-TWizardCase::~TWizardCase() { Server.Stop(); }
+TWizardCase::~TWizardCase() {
+  Server.Stop();
+}
 
-void TWizardCase::Control(const std::string& text) { Serve("control.inf", text); }
+void TWizardCase::Control(const std::string& text) {
+  Serve("control.inf", text);
+}
 
 void TWizardCase::Serve(const std::string& name, const std::string& body) {
   Handle("/" + name, [body](const httplib::Request&, httplib::Response& res) {

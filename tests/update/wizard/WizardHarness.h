@@ -4,8 +4,8 @@
 //
 //   TWizardCase c;
 //   c.Control("[update]\nunconditional=1\n");
-//   c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&] { c.Click("StartButton"); });
-//   c.Run();  // Execute(false); then c.Script.Done() tells whether every step was reached
+//   c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&] { c.Click("StartButton");
+//   }); c.Run();  // Execute(false); then c.Script.Done() tells whether every step was reached
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -65,15 +65,14 @@ constexpr size_t KFirstPart = 16 * 1024;
 // /slow.bin: the first part at once, the rest once the gate opens.
 void ServeSlowly(TWizardCase& c, TGate& gate) {
   c.Handle("/slow.bin", [&gate](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(
-        KSlowSize, "application/octet-stream",
-        [&gate](size_t offset, size_t length, httplib::DataSink& sink) {
-          if (offset >= KFirstPart) gate.Wait();
-          const size_t end = offset < KFirstPart ? KFirstPart : KSlowSize;
-          const std::string chunk(std::min(length, end - offset), 'x');
-          sink.write(chunk.data(), chunk.size());
-          return true;
-        });
+    res.set_content_provider(KSlowSize, "application/octet-stream",
+                             [&gate](size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (offset >= KFirstPart) gate.Wait();
+                               const size_t end = offset < KFirstPart ? KFirstPart : KSlowSize;
+                               const std::string chunk(std::min(length, end - offset), 'x');
+                               sink.write(chunk.data(), chunk.size());
+                               return true;
+                             });
   });
 }
 
@@ -134,7 +133,8 @@ private slots:
     int successes = 0;
     c.Engine.OnSuccess = [&](TVudIvazoz&) { ++successes; };
     StartAndGetUpdate(c);
-    c.Script.Then("components", c.OnPage("TabSheet5", "FilesButton"), [&] { c.Click("FilesButton"); });
+    c.Script.Then("components", c.OnPage("TabSheet5", "FilesButton"),
+                  [&] { c.Click("FilesButton"); });
     int total = 0;
     c.Script.Then("downloading", Downloading(c), [&] {
       total = c.Form()->TotalProgress->value();
@@ -197,7 +197,8 @@ private slots:
               "\n[files]\ncount=1\n" + c.FileSection(1, "a.bin", "descr=Core\n"));
     c.Wizard.AutoRun = true;
     c.Wizard.AutoStart = true;
-    c.Script.Then("fetching what's new", [&] { return newsAsked.load(); }, [&] { c.Form()->close(); });
+    c.Script.Then(
+        "fetching what's new", [&] { return newsAsked.load(); }, [&] { c.Form()->close(); });
     c.ThenAnswerMessage("cancelled");
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
@@ -226,8 +227,8 @@ private slots:
         hint = c.Form()->Label8->text();
         c.Click("RestartButton");
       });
-    c.Script.Then("restart asked for", [&] { return !c.Restarts.empty(); },
-                  [&] { c.Wizard.CloseWizard(); });
+    c.Script.Then(
+        "restart asked for", [&] { return !c.Restarts.empty(); }, [&] { c.Wizard.CloseWizard(); });
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(c.Restarts, std::vector<std::string>{silent ? "TabSheet6" : "TabSheet7"});
@@ -254,11 +255,13 @@ private slots:
     c.Engine.OnAppRestart = nullptr;
     c.Serve("app.bin", "new program");
     c.Control("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=" + TestRoot() +
-              "/app\nappcomps=app.bin\n[files]\ncount=1\n" + c.FileSection(1, "app.bin", "hidden=1\n"));
+              "/app\nappcomps=app.bin\n[files]\ncount=1\n" +
+              c.FileSection(1, "app.bin", "hidden=1\n"));
     TVudIvazozWizardFrench frenchTexts;
     if (french) c.Wizard.Language = &frenchTexts;
     StartAndGetUpdate(c);
-    c.Script.Then("finish", c.OnPage("TabSheet7", "RestartButton"), [&] { c.Click("RestartButton"); });
+    c.Script.Then("finish", c.OnPage("TabSheet7", "RestartButton"),
+                  [&] { c.Click("RestartButton"); });
     QStringList shown;
     c.Script.Then("question", c.MessageShown(), [&] {
       for (QAbstractButton* button :
@@ -275,7 +278,7 @@ private slots:
     QCOMPARE(shown, buttons);
     QVERIFY(c.Engine.HasMessage(msgRestartInFolder));
     QVERIFY(!c.Engine.HasMessage(msgSpawn));  // declined: nothing was started
-    QVERIFY(!c.Engine.OnAppRestart);     // the engine has its own question back
+    QVERIFY(!c.Engine.OnAppRestart);          // the engine has its own question back
   }
 
   // AutoRun presses every button itself but the licence choice, and disables Cancel.
@@ -325,7 +328,8 @@ private slots:
                   "dezaziz journal 1\nreplaced 1 " + TestRoot() + "/gone.txt\n");
     c.Control("[update]\nunconditional=1\n");
     QString shownOn;
-    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&c] { c.Click("StartButton"); });
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"),
+                  [&c] { c.Click("StartButton"); });
     c.Script.Then("unsettled message", c.MessageShown(), [&] {
       shownOn = c.Page();
       c.AnswerMessage();
@@ -355,7 +359,8 @@ private slots:
               "\n[application]\nappupdate=1\nappname=" + TestRoot() +
               "/app\nappcomps=app.bin\n[files]\ncount=1\n" + c.FileSection(1, "app.bin"));
     QString shownOn;
-    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"), [&c] { c.Click("StartButton"); });
+    c.Script.Then("welcome", c.OnPage("TabSheet1", "StartButton"),
+                  [&c] { c.Click("StartButton"); });
     c.Script.Then("folder message", c.MessageShown(), [&] {
       shownOn = c.Page();
       c.AnswerMessage();
@@ -369,7 +374,8 @@ private slots:
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(shownOn, QStringLiteral("TabSheet2"));
     const QString folder = QString::fromStdString(CurrentDir());
-    QCOMPARE(c.Messages, QStringList{ReadOnlyFolderNote(folder, QString::fromStdString(c.Engine.URL))});
+    QCOMPARE(c.Messages,
+             QStringList{ReadOnlyFolderNote(folder, QString::fromStdString(c.Engine.URL))});
     QVERIFY(c.Messages[0].contains(QStringLiteral("gestionnaire de paquets")));
     QVERIFY(c.Messages[0].contains(QStringLiteral("vynupdate run ") +
                                    QString::fromStdString(c.Engine.URL) +

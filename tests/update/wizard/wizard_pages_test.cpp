@@ -33,7 +33,9 @@ using test::WriteFileText;
 
 constexpr char KRich[] = "{\\rtf1\\ansi Nouveau {\\b gras}\\par}";
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // The entries of the component list: text, tick, attached record index, whether it can change.
 struct TEntry {
@@ -98,7 +100,8 @@ private slots:
     QCOMPARE(c.Engine.StartCount, 1);
     QVERIFY(c.Engine.StopCount >= 1);
     QVERIFY(c.Messages.isEmpty());
-    QVERIFY(!c.Engine.HasMessage(msgControlFileNotFound) && !c.Engine.HasMessage(msgControlFileFound));  // no control file asked
+    QVERIFY(!c.Engine.HasMessage(msgControlFileNotFound) &&
+            !c.Engine.HasMessage(msgControlFileFound));  // no control file asked
   }
 
   void MissingControlFileOffersOnlyExit_data() {
@@ -131,7 +134,8 @@ private slots:
         });
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
-    QCOMPARE(text, QStringLiteral("Could not connect to update server or\nNo update found on server ..."));
+    QCOMPARE(text, QStringLiteral(
+                       "Could not connect to update server or\nNo update found on server ..."));
     QCOMPARE(width, 300);
     QVERIFY(!startEnabled);
     QVERIFY(c.Engine.HasMessage(msgControlFileNotFound));
@@ -155,12 +159,14 @@ private slots:
     });
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
-    QCOMPARE(text, QString::fromUtf8("La mise à jour n'est pas signée et ne vient pas d'une connexion "
-                                     "HTTPS vérifiée : elle ne peut pas être installée sans risque.\n"
-                                     "No update found on server ..."));
+    QCOMPARE(text,
+             QString::fromUtf8("La mise à jour n'est pas signée et ne vient pas d'une connexion "
+                               "HTTPS vérifiée : elle ne peut pas être installée sans risque.\n"
+                               "No update found on server ..."));
     QCOMPARE(button, QStringLiteral("Exit"));
     QCOMPARE(c.Engine.TrustRefusal(), msgNotTrusted);
-    QVERIFY(!c.Engine.HasMessage(msgDownload) && !c.Engine.HasMessage(msgControlFileFound));  // nothing was fetched
+    QVERIFY(!c.Engine.HasMessage(msgDownload) &&
+            !c.Engine.HasMessage(msgControlFileFound));  // nothing was fetched
     QVERIFY(!QFile::exists(QString::fromStdString(c.Target + "a.bin")));
     QVERIFY(c.Messages.isEmpty());
   }
@@ -198,8 +204,10 @@ private slots:
         << "newversion=2.0.0.0\nlocalversion=%EXE%\ndescr=Major"
         << "New version found :\nCurrent version : 1.0.0.0\nNew version : 2.0.0.0\n\nMajor"
         << false;
-    QTest::newRow("unconditional") << "unconditional=1" << "New version available." << false;
-    QTest::newRow("size") << "newsize=3\nlocalversion=%FILE%" << "New version available." << false;
+    QTest::newRow("unconditional") << "unconditional=1"
+                                   << "New version available." << false;
+    QTest::newRow("size") << "newsize=3\nlocalversion=%FILE%"
+                          << "New version available." << false;
     QTest::newRow("date not newer") << "date=01/02/2019\nlocalversion=%FILE%"
                                     << "No new version available." << true;
   }
@@ -331,12 +339,12 @@ private slots:
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("raised");
     QTest::newRow("plain, through the event")
-        << "line one\r\nline two\r\n" << 1 << "TabSheet3" << false
-        << "line one\nline two\nadded by the handler" << 1;
-    QTest::newRow("rich, without the event") << KRich << 0 << "TabSheet3" << true
-                                             << "Nouveau gras" << 0;
-    QTest::newRow("plain, skipped by the handler")
-        << "line one\r\n" << 2 << "TabSheet5" << false << "" << 1;
+        << "line one\r\nline two\r\n"
+        << 1 << "TabSheet3" << false << "line one\nline two\nadded by the handler" << 1;
+    QTest::newRow("rich, without the event")
+        << KRich << 0 << "TabSheet3" << true << "Nouveau gras" << 0;
+    QTest::newRow("plain, skipped by the handler") << "line one\r\n"
+                                                   << 2 << "TabSheet5" << false << "" << 1;
   }
   void WhatsNewPage() {
     QFETCH(QString, text);
@@ -488,9 +496,8 @@ private slots:
     QTest::addColumn<QList<bool>>("ticks");
     QTest::addColumn<QStringList>("fetched");
     const QStringList all{"h.bin", "m.bin", "t.bin", "d.bin"};
-    QTest::newRow("from the version page")
-        << "" << QStringList{"Application", "Tools", "Docs"} << QList<bool>{true, true, true}
-        << all;
+    QTest::newRow("from the version page") << "" << QStringList{"Application", "Tools", "Docs"}
+                                           << QList<bool>{true, true, true} << all;
     QTest::newRow("from the what's-new page")
         << "news" << QStringList{"", "Tools", "Docs"} << QList<bool>{true, true, true} << all;
     QTest::newRow("from the licence page")
@@ -507,8 +514,7 @@ private slots:
     c.Serve("news.txt", "News\r\n");
     c.Serve("eula.txt", "Terms\r\n");
     std::string control = "[update]\nunconditional=1\n";
-    if (texts.contains("news"))
-      control += "[whatsnew]\nfile=" + c.Server.Url("/news.txt") + "\n";
+    if (texts.contains("news")) control += "[whatsnew]\nfile=" + c.Server.Url("/news.txt") + "\n";
     if (texts.contains("eula")) control += "[eula]\nfile=" + c.Server.Url("/eula.txt") + "\n";
     control += "[files]\ncount=4\n" + c.FileSection(1, "h.bin", "descr=Hidden\nhidden=1\n") +
                c.FileSection(2, "m.bin", "mandatory=1\npreselect=0\n") +
@@ -522,10 +528,12 @@ private slots:
     c.Script.Then("version page", c.OnPage("TabSheet2", "ControlButton"),
                   [&] { c.Click("ControlButton"); });
     if (texts.contains("news"))
-      c.Script.Then("what's new", c.OnPage("TabSheet3", "NewButton"), [&] { c.Click("NewButton"); });
+      c.Script.Then("what's new", c.OnPage("TabSheet3", "NewButton"),
+                    [&] { c.Click("NewButton"); });
     if (texts.contains("eula")) {
       c.Script.Then("licence", c.OnPage("TabSheet4"), [&] { c.Click("RAccept"); });
-      c.Script.Then("accepted", c.OnPage("TabSheet4", "EULAButton"), [&] { c.Click("EULAButton"); });
+      c.Script.Then("accepted", c.OnPage("TabSheet4", "EULAButton"),
+                    [&] { c.Click("EULAButton"); });
     }
     std::vector<TEntry> entries;
     c.Script.Then("components", c.OnPage("TabSheet5", "FilesButton"), [&] {
@@ -564,8 +572,8 @@ private slots:
     QTest::addColumn<bool>("noFilesMessage");
     QTest::addColumn<QStringList>("fetched");
     QTest::newRow("no file at all") << "" << false << false << true << QStringList{};
-    QTest::newRow("only hidden files") << "hh" << false << false << false
-                                       << QStringList{"f1.bin", "f2.bin"};
+    QTest::newRow("only hidden files")
+        << "hh" << false << false << false << QStringList{"f1.bin", "f2.bin"};
     QTest::newRow("all unticked, a hidden one stays")
         << "hv" << true << true << false << QStringList{"f1.bin"};
     QTest::newRow("all unticked, nothing stays") << "vv" << true << true << true << QStringList{};
@@ -590,7 +598,8 @@ private slots:
     if (componentsPage)
       c.Script.Then("components", c.OnPage("TabSheet5", "FilesButton"), [&] {
         QListWidget& list = *c.Form()->CheckListBox1;
-        for (int k = 0; untickAll && k < list.count(); ++k) list.item(k)->setCheckState(Qt::Unchecked);
+        for (int k = 0; untickAll && k < list.count(); ++k)
+          list.item(k)->setCheckState(Qt::Unchecked);
         c.Click("FilesButton");
       });
     if (noFilesMessage)
@@ -631,8 +640,8 @@ private slots:
       popups = c.Form()->ViewinNotepad1->text() + "|" + c.Form()->ViewinNotepad2->text();
       c.Form()->ViewinNotepad1->trigger();
     });
-    c.Script.Then("opened", [&] { return FileExists(desktop.Opened); },
-                  [&] { c.Click("NewButton"); });
+    c.Script.Then(
+        "opened", [&] { return FileExists(desktop.Opened); }, [&] { c.Click("NewButton"); });
     bool planted = false;
     c.Script.Then("licence", c.OnPage("TabSheet4"), [&] {
       // Planted once the licence text, fetched into the same folder, has gone again.
@@ -669,8 +678,8 @@ private slots:
                   [&] { c.Click("ControlButton"); });
     c.Script.Then("what's new", c.OnPage("TabSheet3", "NewButton"),
                   [&] { c.Form()->ViewinNotepad1->trigger(); });
-    c.Script.Then("opened", [&] { return FileExists(desktop.Opened); },
-                  [&] { c.Wizard.CloseWizard(); });
+    c.Script.Then(
+        "opened", [&] { return FileExists(desktop.Opened); }, [&] { c.Wizard.CloseWizard(); });
     c.Run();
     QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
     QCOMPARE(ReadFileText(saved), std::string());

@@ -67,8 +67,7 @@ const TTextRow KTexts[] = {
      "Composants d'application disponible"},
     {&TVudIvazozWizardLanguage::DownloadingFiles, "Downloading files",
      "Téléchargement des fichiers"},
-    {&TVudIvazozWizardLanguage::CurrentProgress, "Current file progress",
-     "Progression du fichier"},
+    {&TVudIvazozWizardLanguage::CurrentProgress, "Current file progress", "Progression du fichier"},
     {&TVudIvazozWizardLanguage::TotalProgress, "Total file progress", "Progression totale"},
     {&TVudIvazozWizardLanguage::UpdateComplete, "Update completed ...", "Mise à jour terminée"},
     {&TVudIvazozWizardLanguage::RestartInfo, "Press restart to start the updated application.",
@@ -77,7 +76,8 @@ const TTextRow KTexts[] = {
     {&TVudIvazozWizardLanguage::LicensePopup, "View in Notepad", nullptr},
     {&TVudIvazozWizardLanguage::YesButton, "Yes", "Oui"},
     {&TVudIvazozWizardLanguage::NoButton, "No", "Non"},
-    {&TVudIvazozWizardLanguage::UpdateCancelled, "Update cancelled.", "La mise à jour a été annulée."},
+    {&TVudIvazozWizardLanguage::UpdateCancelled, "Update cancelled.",
+     "La mise à jour a été annulée."},
 };
 
 // A text set whose every text names its property, so that each place shows where it came from.
@@ -157,27 +157,44 @@ private slots:
     wizard.InitLanguage(&form, &texts);
     using L = TVudIvazozWizardLanguage;
     const std::pair<const char*, TText> captions[] = {
-        {"WelcomeLabel", &L::Welcome},       {"StartButton", &L::StartButton},
-        {"ControlButton", &L::GetUpdateButton}, {"Label1", &L::WhatsNew},
-        {"NewButton", &L::NextButton},       {"Label2", &L::License},
-        {"RAccept", &L::AcceptLicense},      {"RNoAccept", &L::NotAcceptLicense},
-        {"EULAButton", &L::NextButton},      {"Label3", &L::ComponentsAvail},
-        {"FilesButton", &L::NextButton},     {"Label4", &L::DownloadingFiles},
-        {"Label5", &L::CurrentProgress},     {"Label6", &L::TotalProgress},
-        {"CancelButton", &L::CancelButton},  {"Label7", &L::UpdateComplete},
-        {"Label8", &L::RestartInfo},         {"RestartButton", &L::RestartButton},
+        {"WelcomeLabel", &L::Welcome},
+        {"StartButton", &L::StartButton},
+        {"ControlButton", &L::GetUpdateButton},
+        {"Label1", &L::WhatsNew},
+        {"NewButton", &L::NextButton},
+        {"Label2", &L::License},
+        {"RAccept", &L::AcceptLicense},
+        {"RNoAccept", &L::NotAcceptLicense},
+        {"EULAButton", &L::NextButton},
+        {"Label3", &L::ComponentsAvail},
+        {"FilesButton", &L::NextButton},
+        {"Label4", &L::DownloadingFiles},
+        {"Label5", &L::CurrentProgress},
+        {"Label6", &L::TotalProgress},
+        {"CancelButton", &L::CancelButton},
+        {"Label7", &L::UpdateComplete},
+        {"Label8", &L::RestartInfo},
+        {"RestartButton", &L::RestartButton},
     };
     for (const auto& [name, member] : captions)
       QVERIFY2(Caption(form, name) == TextOf(member), name);
     const std::pair<QString TWUWIZ::*, TText> strings[] = {
-        {&TWUWIZ::StrNewFound, &L::NewVersionFound},   {&TWUWIZ::StrNewVersion, &L::NewVersion},
-        {&TWUWIZ::StrCurVersion, &L::CurrentVersion},  {&TWUWIZ::StrNoNewVersion, &L::NoNewVersionAvail},
-        {&TWUWIZ::StrUCNewVersion, &L::NewVersionAvail}, {&TWUWIZ::StrGetUpdate, &L::GetUpdateButton},
-        {&TWUWIZ::StrExit, &L::ExitButton},            {&TWUWIZ::StrNoNewFiles, &L::NoFilesFound},
-        {&TWUWIZ::StrCannotConnect, &L::CannotConnect}, {&TWUWIZ::StrNoUpdate, &L::NoUpdateOnServer},
-        {&TWUWIZ::StrNext, &L::NextButton},            {&TWUWIZ::StrFailedDownload, &L::FailedDownload},
-        {&TWUWIZ::StrWhatsNewPopup, &L::WhatsNewPopup}, {&TWUWIZ::StrLicensePopup, &L::LicensePopup},
-        {&TWUWIZ::StrYes, &L::YesButton},              {&TWUWIZ::StrNo, &L::NoButton},
+        {&TWUWIZ::StrNewFound, &L::NewVersionFound},
+        {&TWUWIZ::StrNewVersion, &L::NewVersion},
+        {&TWUWIZ::StrCurVersion, &L::CurrentVersion},
+        {&TWUWIZ::StrNoNewVersion, &L::NoNewVersionAvail},
+        {&TWUWIZ::StrUCNewVersion, &L::NewVersionAvail},
+        {&TWUWIZ::StrGetUpdate, &L::GetUpdateButton},
+        {&TWUWIZ::StrExit, &L::ExitButton},
+        {&TWUWIZ::StrNoNewFiles, &L::NoFilesFound},
+        {&TWUWIZ::StrCannotConnect, &L::CannotConnect},
+        {&TWUWIZ::StrNoUpdate, &L::NoUpdateOnServer},
+        {&TWUWIZ::StrNext, &L::NextButton},
+        {&TWUWIZ::StrFailedDownload, &L::FailedDownload},
+        {&TWUWIZ::StrWhatsNewPopup, &L::WhatsNewPopup},
+        {&TWUWIZ::StrLicensePopup, &L::LicensePopup},
+        {&TWUWIZ::StrYes, &L::YesButton},
+        {&TWUWIZ::StrNo, &L::NoButton},
         {&TWUWIZ::StrUpdateCancelled, &L::UpdateCancelled},
     };
     int k = 0;
@@ -259,16 +276,26 @@ private slots:
     TWUWIZ form;
     QCOMPARE(form.size(), QSize(474, 284));
     const std::pair<const char*, QRect> places[] = {
-        {"Shape1", {2, 1, 471, 281}},          {"Billboard", {9, 27, 116, 201}},
-        {"PageControl1", {136, 8, 329, 265}},  {"WelcomeLabel", {0, 24, 263, 28}},
-        {"StartButton", {224, 224, 91, 25}},   {"VersionInfoLabel", {0, 16, 305, 85}},
-        {"ControlButton", {224, 224, 91, 25}}, {"WhatsNewMemo", {0, 24, 313, 193}},
-        {"WhatsNewRichEdit", {0, 24, 313, 194}}, {"NewButton", {224, 224, 91, 25}},
-        {"FileProgress", {0, 80, 313, 17}},    {"TotalProgress", {0, 160, 313, 17}},
-        {"CancelButton", {224, 224, 91, 25}},  {"EULAMemo", {0, 24, 313, 193}},
-        {"EULARichEdit", {0, 24, 313, 194}},   {"RAccept", {1, 220, 224, 17}},
-        {"RNoAccept", {1, 238, 224, 17}},      {"EULAButton", {224, 224, 91, 25}},
-        {"CheckListBox1", {0, 24, 313, 193}},  {"FilesButton", {224, 224, 91, 25}},
+        {"Shape1", {2, 1, 471, 281}},
+        {"Billboard", {9, 27, 116, 201}},
+        {"PageControl1", {136, 8, 329, 265}},
+        {"WelcomeLabel", {0, 24, 263, 28}},
+        {"StartButton", {224, 224, 91, 25}},
+        {"VersionInfoLabel", {0, 16, 305, 85}},
+        {"ControlButton", {224, 224, 91, 25}},
+        {"WhatsNewMemo", {0, 24, 313, 193}},
+        {"WhatsNewRichEdit", {0, 24, 313, 194}},
+        {"NewButton", {224, 224, 91, 25}},
+        {"FileProgress", {0, 80, 313, 17}},
+        {"TotalProgress", {0, 160, 313, 17}},
+        {"CancelButton", {224, 224, 91, 25}},
+        {"EULAMemo", {0, 24, 313, 193}},
+        {"EULARichEdit", {0, 24, 313, 194}},
+        {"RAccept", {1, 220, 224, 17}},
+        {"RNoAccept", {1, 238, 224, 17}},
+        {"EULAButton", {224, 224, 91, 25}},
+        {"CheckListBox1", {0, 24, 313, 193}},
+        {"FilesButton", {224, 224, 91, 25}},
         {"RestartButton", {224, 224, 91, 25}},
     };
     for (const auto& [name, place] : places) {
@@ -277,9 +304,9 @@ private slots:
       QVERIFY2(control->geometry() == place, name);
     }
     const std::pair<const char*, QPoint> labels[] = {
-        {"Label1", {0, 8}},   {"Label4", {0, 8}},   {"Label5", {0, 56}}, {"FileLabel", {152, 56}},
-        {"Label6", {0, 136}}, {"Label2", {0, 8}},   {"Label3", {0, 8}},  {"Label7", {0, 8}},
-        {"Label8", {0, 96}},
+        {"Label1", {0, 8}},       {"Label4", {0, 8}},   {"Label5", {0, 56}},
+        {"FileLabel", {152, 56}}, {"Label6", {0, 136}}, {"Label2", {0, 8}},
+        {"Label3", {0, 8}},       {"Label7", {0, 8}},   {"Label8", {0, 96}},
     };
     for (const auto& [name, place] : labels) {
       auto* label = Child<QLabel>(form, name);
@@ -290,12 +317,13 @@ private slots:
     QStringList pages;
     for (int i = 0; i < form.PageControl1->count(); ++i)
       pages << form.PageControl1->widget(i)->objectName();
-    QCOMPARE(pages, (QStringList{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet6",
-                                 "TabSheet4", "TabSheet5", "TabSheet7"}));
+    QCOMPARE(pages, (QStringList{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet6", "TabSheet4",
+                                 "TabSheet5", "TabSheet7"}));
     QCOMPARE(form.PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
     const std::pair<const char*, const char*> homes[] = {
-        {"StartButton", "TabSheet1"}, {"ControlButton", "TabSheet2"}, {"NewButton", "TabSheet3"},
-        {"CancelButton", "TabSheet6"}, {"EULAButton", "TabSheet4"}, {"FilesButton", "TabSheet5"},
+        {"StartButton", "TabSheet1"},   {"ControlButton", "TabSheet2"},
+        {"NewButton", "TabSheet3"},     {"CancelButton", "TabSheet6"},
+        {"EULAButton", "TabSheet4"},    {"FilesButton", "TabSheet5"},
         {"RestartButton", "TabSheet7"},
     };
     for (const auto& [name, page] : homes)
