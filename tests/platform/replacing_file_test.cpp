@@ -60,7 +60,9 @@ TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) 
     TReplacingFile file(target, 0640, c.KeepReplaced);
     ASSERT_TRUE(file.Opened()) << file.Error();
     ASSERT_TRUE(file.Write("new ") && file.Write("text"));
-    if (c.Old) EXPECT_EQ(ReadFileText(target), c.Old) << "replaced before Commit: " << c.Name;
+    if (c.Old) {
+      EXPECT_EQ(ReadFileText(target), c.Old) << "replaced before Commit: " << c.Name;
+    }
     ASSERT_TRUE(file.Commit()) << file.Error();
     EXPECT_EQ(ReadFileText(target), "new text") << c.Name;
     EXPECT_EQ(ModeOf(target), c.Expected) << c.Name;

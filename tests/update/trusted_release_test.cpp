@@ -315,8 +315,9 @@ TEST_F(TrustedReleaseTest, EveryAttackIsRefusedAndNothingOfItPlacedOrRun) {
     EXPECT_EQ(FEngine->TrustRefusal(), attack.Refusal == msgOlderThanProgram ? 0
                                        : attack.Refusal == msgTimeLimit      ? msgReleaseIncomplete
                                                                              : attack.Refusal);
-    if (attack.Refusal == msgOlderThanProgram)
+    if (attack.Refusal == msgOlderThanProgram) {
       for (const test::TStatusRecord& m : FEngine->Messages) EXPECT_EQ(m.Error, 0) << m.Id;
+    }
     EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "old a");
     EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "old b");
     EXPECT_EQ(FRunAfter, 0);
