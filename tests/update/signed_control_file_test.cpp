@@ -148,11 +148,12 @@ protected:
   test::TIsolatedEnvironment FEnvironment;
   std::string FRoot;
   test::TMinisignKeyPair FKeys;
+  // Before the servers: their threads log into it until they are stopped.
+  std::mutex FRequestsLock;
+  std::vector<std::string> FRequests;
   test::TTestHttpServer FHttp;
   test::TTestHttpServer FHttps{true};
   std::unique_ptr<test::TTestFtpServer> FFtp;
-  std::mutex FRequestsLock;
-  std::vector<std::string> FRequests;
   test::TEngineProbe FEngine;
 };
 

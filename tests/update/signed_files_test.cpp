@@ -139,11 +139,12 @@ protected:
   std::string FRoot;
   std::string FTarget;
   test::TMinisignKeyPair FKeys;
+  // Before the server: its threads log into it until it is stopped.
+  std::mutex FRequestsLock;
+  std::vector<std::string> FRequests;
   test::TTestHttpServer FServer;
   std::unique_ptr<test::TTestFtpServer> FFtp;
   TTransport FTransport = TTransport::tHttp;
-  std::mutex FRequestsLock;
-  std::vector<std::string> FRequests;
   test::TEngineProbe FEngine;
   test::TScriptedUserInterface FUi;
   int FSuccesses = 0;
