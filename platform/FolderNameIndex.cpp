@@ -1,4 +1,4 @@
-// FindFileNoCase over an index of each folder's names by their lower-case form, read once and
+// FindFileNoCase over an index of each folder's names by their upper-case form, read once and
 // read again only when the folder has changed since (its identity and times differ). A process
 // that adds files one by one says so with NoteFileAdded, which keeps the index current without
 // reading the folder again: looking up every name of a large folder stays linear. A folder's
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/Folders.h"
+#include "platform/TextCase.h"
 
 namespace vyn {
 
@@ -25,12 +26,6 @@ namespace {
 constexpr size_t KMostFolders = 64;
 // Longer than a tick of the clock that stamps files, whatever the kernel's tick rate.
 constexpr long KTickNs = 50'000'000;
-
-std::string Folded(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
-}
 
 struct TFolderStamp {
   dev_t Device = 0;
@@ -63,7 +58,7 @@ bool StampOf(const std::string& folder, TFolderStamp& stamp) {
 struct TFolderNames {
   TFolderStamp Stamp;
   bool Unsure = false;                                 // read in the tick of its last change
-  std::map<std::string, std::set<std::string>> Names;  // lower-case form: the real names
+  std::map<std::string, std::set<std::string>> Names;  // upper-case form: the real names
 };
 
 class TFolderNameIndex {
@@ -93,7 +88,7 @@ public:
     std::lock_guard<std::mutex> lock(FMutex);
     const auto entry = FFolders.find(folder);
     if (entry == FFolders.end()) return;
-    entry->second.Names[Folded(name)].insert(name);
+    entry->second.Names[UpperAscii(name)].insert(name);
     // The caller's own change is known: only another process's in the same tick could hide.
     entry->second.Unsure = false;
     if (!StampOf(folder, entry->second.Stamp)) FFolders.erase(entry);
@@ -105,7 +100,7 @@ private:
     if (!directory) return false;
     while (const dirent* entry = readdir(directory)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.Names[Folded(name)].insert(name);
+      if (name != "." && name != "..") names.Names[UpperAscii(name)].insert(name);
     }
     closedir(directory);
     return true;
@@ -120,12 +115,6 @@ TFolderNameIndex& Index() {
   return index;
 }
 
-std::string FolderPart(const std::string& path, std::string& name) {
-  const size_t slash = path.rfind('/');
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {
@@ -137,7 +126,7 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   std::string key = folder.empty() ? "." : folder;
   while (key.size() > 1 && key.back() == '/') key.pop_back();
   std::set<std::string> candidates;
-  if (!Index().Lookup(key, Folded(name), candidates)) return "";
+  if (!Index().Lookup(key, UpperAscii(name), candidates)) return "";
   // Several entries may differ only in case: the first in byte order is taken, so the answer
   // does not depend on the order the file system lists them in. A name gone since is skipped.
   for (const std::string& candidate : candidates)
@@ -146,9 +135,8 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
 }
 
 void NoteFileAdded(const std::string& path) {
-  std::string name;
-  std::string folder = FolderPart(path, name);
-  if (!name.empty()) Index().Added(folder, name);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (!name.empty()) Index().Added(FolderOf(path), name);
 }
 
 }  // namespace vyn

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/FileCreationMode.h"
+#include "platform/FileData.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 
@@ -47,7 +48,7 @@ bool CopyInto(int in, int out) {
   for (;;) {
     const ssize_t n = read(in, block, sizeof block);
     if (n == 0) return true;
-    if (n < 0 || write(out, block, static_cast<size_t>(n)) != n) return false;
+    if (n < 0 || !WriteAll(out, std::string_view(block, static_cast<size_t>(n)))) return false;
   }
 }
 

@@ -55,7 +55,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
 
   if (UpdateType == fileUpdate) {
     const std::string source = ToLocalSeparators(url);
-    const std::string target = tgtHasFileName ? tgt : tgt + download.Name;
+    const std::string& target = tgtHasFileName ? tgt : download.Target;
     if (!CopyLocalFile(*this, source, target, check)) return false;
     CustomProcess(target);
     if (uncompress) UnpackDownload(*this, target, true);
@@ -77,7 +77,7 @@ std::optional<bool> TVudIvazoz::FetchThroughHandler(TInternetSession* hfile, boo
   bool handled = false;
   bool success = false;
   OnBeforeUrlToFile(hfile, download.Url, download.Tgt, uncompress, handled, success);
-  const std::string path = download.Tgt + download.Name;
+  const std::string& path = download.Target;
   if (!handled || !FileExists(path)) return std::nullopt;
   if (!download.Check.Sha256.empty() &&
       !Sha256Matches(download.Check.Sha256, Sha256OfFile(path).value_or(""))) {
