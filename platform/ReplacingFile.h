@@ -6,9 +6,11 @@
 // an object destroyed without Commit, leaves the target as it was and no temporary file.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/FileBeside.h"
 #include "platform/FileDescriptor.h"
 
 namespace vyn {
@@ -23,8 +25,8 @@ public:
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-  bool Opened() const { return FFile.Get() >= 0; }
-  int Fd() const { return FFile.Get(); }
+  bool Opened() const { return FFile && FFile->Fd() >= 0; }
+  int Fd() const { return FFile ? FFile->Fd() : -1; }
   bool Write(std::string_view bytes);
   // `beforeRename` runs once the new file is flushed, just before it replaces the target.
   bool Commit(const std::function<void()>& beforeRename = {});
@@ -36,10 +38,11 @@ private:
   bool Fail(const std::string& what);
 
   std::string FTarget;
-  std::string FTemporary;
+  std::string FName;
   unsigned FMode;
   bool FKeepReplaced;
-  TFileDescriptor FFile;
+  TFileDescriptor FFolder;
+  std::optional<TFileBeside> FFile;  // in FFolder, which outlives it
   std::string FError;
 };
 

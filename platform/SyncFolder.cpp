@@ -9,7 +9,11 @@ namespace vyn {
 
 bool SyncFolder(const std::string& folder) {
   const TFileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.Get() >= 0 && fsync(fd.Get()) == 0;
+  return fd.Get() >= 0 && SyncFolder(fd.Get());
+}
+
+bool SyncFolder(int folder) {
+  return fsync(folder) == 0;
 }
 
 }  // namespace vyn

@@ -41,7 +41,7 @@ size_t Entries(const std::string& folder) {
 TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) {
   const std::string root = FilesFolder();
   const struct {
-    const char* Name;
+    std::string Name;
     const char* Old;  // nullptr: no file there before
     unsigned OldMode;
     bool KeepReplaced;
@@ -50,6 +50,8 @@ TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) 
       {"new.txt", nullptr, 0, true, 0640},
       {"program", "#!/bin/sh\n", 0750, true, 0750},
       {"fixed.reg", "old", 0644, false, 0640},
+      // The longest name a folder takes: the temporary name does not grow with it.
+      {std::string(255, 'n'), nullptr, 0, true, 0640},
   };
   for (const auto& c : cases) {
     const std::string target = root + "/" + c.Name;
@@ -67,7 +69,7 @@ TEST(ReplacingFile, ReplacesWholeKeepingThePermissionsOfThePlainFileItReplaces) 
     EXPECT_EQ(ReadFileText(target), "new text") << c.Name;
     EXPECT_EQ(ModeOf(target), c.Expected) << c.Name;
   }
-  EXPECT_EQ(Entries(root), 3u);  // no temporary file left behind
+  EXPECT_EQ(Entries(root), 4u);  // no temporary file left behind
 }
 
 TEST(ReplacingFile, ALinkAtTheTargetIsReplacedNeverWrittenThrough) {
