@@ -11,12 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FileDescriptor.h"
 #include "patcher/FrameLimits.h"
 #include "patcher/MappedFile.h"
 #include "patcher/PatchError.h"
 #include "patcher/TargetFile.h"
-#include "patcher/TempBeside.h"
+#include "platform/FileBeside.h"
+#include "platform/FileDescriptor.h"
+#include "platform/OwnerAndMode.h"
 
 namespace vyn::patcher {
 
@@ -64,6 +65,41 @@ void Check(size_t result) {
   throw TPatchError(std::string("the patch cannot be applied to this file: ") +
                     ZSTD_getErrorName(result));
 }
+// The new file, written beside the target under a fresh name.
+class TNewFile {
+public:
+  explicit TNewFile(const TTargetFile& target) : FFile(target.Folder(), target.Name()) {
+    if (FFile.Created()) return;
+    if (errno == EEXIST)
+      throw TPatchError(
+          "cannot create a temporary file beside the target: every name tried is taken");
+    ThrowSystemError("cannot create a temporary file beside the target");
+  }
+
+  void Write(const char* data, size_t size) {
+    if (!FFile.Write({data, size})) ThrowSystemError("cannot write the new file");
+  }
+
+  // Gives it the owner and mode of `target`, writes it to disk and renames it over the target.
+  void Replace(const TTargetFile& target) {
+    unsigned mode = 0;
+    switch (KeepOwnerAndMode(FFile.Fd(), target.Status(), mode)) {
+      case orNoStatus:
+        ThrowSystemError("cannot read the status of the new file");
+      case orNoOwner:
+        ThrowSystemError("cannot give the new file the target's owner");
+      case orKept:
+        break;
+    }
+    if (!FFile.SetMode(mode)) ThrowSystemError("cannot set the new file's permissions");
+    if (!FFile.Flush()) ThrowSystemError("cannot write the new file to disk");
+    if (!FFile.Place(target.Name()))
+      ThrowSystemError("cannot put the new file in place of the target");
+  }
+
+private:
+  TFileBeside FFile;
+};
 }  // namespace
 
 TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPath,
@@ -85,7 +121,7 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   if (reference.Size() > 0)
     Check(ZSTD_DCtx_refPrefix(context.get(), reference.Data(), reference.Size()));
 
-  TTempBeside result(target.Folder());
+  TNewFile result(target);
   // The decoder writes straight into a buffer of several of its output blocks, which goes to
   // the file whenever it is full: no copy, and few large writes.
   std::vector<char> output(KOutputBlocks * ZSTD_DStreamOutSize());
@@ -124,7 +160,7 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   if (!frameDone) throw TPatchError("the patch is truncated");
 
   target.CheckUnchanged();
-  result.Replace(target.Name(), target.Status());
+  result.Replace(target);
   return sizes;
 }
 
