@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "archive/CabinetFileTime.h"
@@ -96,7 +95,7 @@ private:
     }
     TOutputFolder* folder = FTree.FolderOf(steps);
     if (!folder) return false;
-    TOutputFile output(*folder, folder->Resolve(steps.back()), FRandom, archive::nfInPlace, FUmask);
+    TOutputFile output(*folder, folder->Resolve(steps.back()), archive::nfInPlace, FUmask);
     if (!output.IsOpen()) return false;
     std::string_view head;
     if (data) {
@@ -122,7 +121,6 @@ private:
   std::deque<TReadAhead> FReadAhead;
   std::uint64_t FReadAheadBytes = 0;
   archive::TCabinetTimes FTimes;
-  std::mt19937 FRandom{std::random_device()()};
   const unsigned FUmask = CurrentUmask(077);  // when it cannot be read, the narrowest one
 };
 
@@ -151,7 +149,7 @@ int ExtractCabinet(const std::string& cabinet, const std::string& target) {
 
   // Every name is checked before anything is written.
   std::vector<std::pair<mscabd_file*, std::vector<std::string>>> files;
-  archive::TWantedNames wanted;
+  TWantedNames wanted;
   for (mscabd_file* file = contents->files; file; file = file->next) {
     if (archive::IsContinuedFromEarlierPart(system, *decompressor, *contents, *file)) continue;
     std::optional<std::vector<std::string>> steps = archive::StoredNameSteps(file->filename);

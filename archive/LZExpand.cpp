@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include "archive/MspackSystem.h"
 #include "archive/OutputBatch.h"
@@ -75,7 +74,7 @@ TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) 
   const std::string compressed = name.substr(prefix.size());
   const std::optional<std::string> expanded = ExpandedName(compressed, *header);
   if (!expanded) return result;
-  archive::TWantedNames wanted;
+  TWantedNames wanted;
   wanted.Add(*expanded);
   std::optional<archive::TOutputFolder> folder = archive::TOutputFolder::Open(into, false, &wanted);
   if (!folder) return result;
@@ -83,9 +82,8 @@ TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) 
   const std::string target = folder->Resolve(*expanded);
   if (into + target == prefix + compressed) return result;
 
-  std::mt19937 random(std::random_device{}());
   // When the mask cannot be read, the narrowest one.
-  archive::TOutputFile output(*folder, target, random, archive::nfBeside, CurrentUmask(077));
+  archive::TOutputFile output(*folder, target, archive::nfBeside, CurrentUmask(077));
   if (!output.IsOpen()) return result;
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);

@@ -1,11 +1,12 @@
 #include "archive/OutputBatch.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <set>
+
+#include "platform/FileMove.h"
+#include "platform/SyncFolder.h"
 
 namespace vyn::archive {
 
@@ -13,14 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxWaitingFiles = 4096;
 constexpr std::uint64_t kMaxWaitingBytes = 64 << 20;
-
-bool SyncFile(int folder, const std::string& name) {
-  const int handle = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (handle < 0) return false;
-  const bool synced = fsync(handle) == 0;
-  close(handle);
-  return synced;
-}
 
 }  // namespace
 
@@ -30,6 +23,8 @@ TOutputBatch::~TOutputBatch() {
 
 void TOutputBatch::Add(TOutputFile& file, std::uint64_t bytes) {
   FWaiting.push_back({&file.Folder(), file.HandOver(), file.Name(), file.Replaces()});
+  // A new name has nothing to lose: only files that replace others wait for the disk.
+  if (file.Replaces()) FUnflushed.Add(file.Folder().Handle(), FWaiting.back().Temporary);
   FBytes += bytes;
 }
 
@@ -38,12 +33,12 @@ bool TOutputBatch::Full() const {
 }
 
 bool TOutputBatch::Place() {
-  const auto replacing = static_cast<std::size_t>(std::count_if(
-      FWaiting.begin(), FWaiting.end(), [](const TWaiting& waiting) { return waiting.Replaces; }));
-  if (!Sync(replacing)) {
+  const std::size_t replacing = FUnflushed.Size();
+  if (!FUnflushed.Flush()) {
     RemoveFrom(0);
     return false;
   }
+  std::set<int> replacedIn;
   for (std::size_t i = 0; i < FWaiting.size(); ++i) {
     const TWaiting& waiting = FWaiting[i];
     const int folder = waiting.Folder->Handle();
@@ -51,35 +46,18 @@ bool TOutputBatch::Place() {
     const int replaced = replacing > 1 && waiting.Replaces
                              ? openat(folder, waiting.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)
                              : -1;
-    if (renameat(folder, waiting.Temporary.c_str(), folder, waiting.Name.c_str()) != 0) {
+    if (!RenameAt(folder, waiting.Temporary, folder, waiting.Name, plReplace)) {
       if (replaced >= 0) close(replaced);
       RemoveFrom(i);
       return false;
     }
     if (replaced >= 0) FReplaced.Release(replaced);
+    if (waiting.Replaces) replacedIn.insert(folder);
   }
+  // The renames last too; a folder that cannot be flushed leaves them to the system's writeback.
+  for (const int folder : replacedIn) SyncFolder(folder);
   FWaiting.clear();
   FBytes = 0;
-  return true;
-}
-
-bool TOutputBatch::Sync(std::size_t replacing) const {
-  if (replacing == 0) return true;  // a new name has nothing to lose
-  if (replacing == 1) {
-    const TWaiting& only = *std::find_if(FWaiting.begin(), FWaiting.end(),
-                                         [](const TWaiting& waiting) { return waiting.Replaces; });
-    return SyncFile(only.Folder->Handle(), only.Temporary);
-  }
-  // One sync of each file system costs one wait for its disk, however many files it holds.
-  std::set<int> folders;
-  for (const TWaiting& waiting : FWaiting)
-    if (waiting.Replaces) folders.insert(waiting.Folder->Handle());
-  std::set<dev_t> synced;
-  for (const int folder : folders) {
-    struct stat st {};
-    if (fstat(folder, &st) != 0 || (synced.insert(st.st_dev).second && syncfs(folder) != 0))
-      return false;
-  }
   return true;
 }
 
@@ -87,6 +65,7 @@ void TOutputBatch::RemoveFrom(std::size_t first) {
   for (std::size_t i = first; i < FWaiting.size(); ++i)
     unlinkat(FWaiting[i].Folder->Handle(), FWaiting[i].Temporary.c_str(), 0);
   FWaiting.clear();
+  FUnflushed.Clear();
   FBytes = 0;
 }
 

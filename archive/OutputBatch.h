@@ -10,6 +10,7 @@
 
 #include "archive/OutputFile.h"
 #include "archive/ReplacedFiles.h"
+#include "platform/FlushBatch.h"
 
 namespace vyn::archive {
 
@@ -29,7 +30,8 @@ public:
   // take room on the disk beside the ones they replace.
   bool Full() const;
   // Writes the waiting files that replace others to disk, then renames each file over its name
-  // in the order they were added. False at the first that fails, the rest then removed.
+  // in the order they were added, and flushes the folders of those that replaced one. False at
+  // the first that fails, the rest then removed.
   bool Place();
 
 private:
@@ -39,11 +41,10 @@ private:
     std::string Name;
     bool Replaces;
   };
-  // Writes to disk the data of the waiting files that replace others, `replacing` of them.
-  bool Sync(std::size_t replacing) const;
   void RemoveFrom(std::size_t first);
 
   std::vector<TWaiting> FWaiting;
+  TFlushBatch FUnflushed;  // the waiting files that replace others
   std::uint64_t FBytes = 0;
   TReplacedFiles FReplaced;
 };

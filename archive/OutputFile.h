@@ -5,14 +5,16 @@
 // and put there whole by a TOutputBatch: a damaged archive never replaces a good file, and a
 // link at the name is replaced itself, never followed. Whatever is left unfinished is removed.
 
-#include <cstdint>
+#include <sys/stat.h>
+
 #include <ctime>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "archive/OutputFolder.h"
+#include "platform/FileBeside.h"
+#include "platform/FileDescriptor.h"
 
 namespace vyn::archive {
 
@@ -23,27 +25,26 @@ class TOutputFile {
 public:
   // Creates the file for the entry `name` of `folder`, as Resolve found it: in place when the
   // folder has no such entry and `newFile` allows, with the usual mode of a new file (0666
-  // less `umask`, the file-creation mask); else under a temporary name drawn from `random`
-  // that no entry of the folder has, mode 0600 until finished. Check IsOpen(): a folder at the
-  // name fails.
-  TOutputFile(TOutputFolder& folder, std::string name, std::mt19937& random, TNewFilePlace newFile,
-              unsigned umask);
+  // less `umask`, the file-creation mask); else under a temporary name that no entry of the
+  // folder has, mode 0600 until finished. Check IsOpen(): a folder at the name fails.
+  TOutputFile(TOutputFolder& folder, std::string name, TNewFilePlace newFile, unsigned umask);
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
   ~TOutputFile();
 
-  bool IsOpen() const { return FHandle >= 0; }
-  int Handle() const { return FHandle; }
+  bool IsOpen() const { return Handle() >= 0; }
+  int Handle() const { return FBeside ? FBeside->Fd() : FInPlace.Get(); }
   // True when something is at the file's name already.
   bool Replaces() const { return FReplaces; }
   // True when the file is written under a temporary name, to be put in place by a batch.
-  bool Beside() const { return !FTemporary.empty(); }
+  bool Beside() const { return FBeside.has_value(); }
 
   // Gives the file its mode and, when given, its last-write time, and closes it. The mode is the
-  // permission bits of the plain file it replaces (never a link's target's, never set-id
-  // bits), else 0666 less the mask, plus the executable bits less the mask when `head`, its
-  // first bytes, shows an ELF file or a script. A file written in place is then done, its name
-  // added to its folder; one written beside waits for a TOutputBatch.
+  // permission bits of the plain file it replaces, whose owner and group it keeps as far as it
+  // may (KeepOwnerAndMode; never a link's target's, never set-id bits), else 0666 less the mask,
+  // plus the executable bits less the mask when `head`, its first bytes, shows an ELF file or a
+  // script. A file written in place is then done, its name added to its folder; one written beside
+  // waits, unflushed, for a TOutputBatch.
   bool Finish(std::optional<std::time_t> lastWrite, std::string_view head);
 
   TOutputFolder& Folder() const { return *FFolder; }
@@ -55,13 +56,13 @@ public:
 private:
   TOutputFolder* FFolder;
   std::string FName;
-  std::string FTemporary;
-  std::optional<unsigned> FReplacedMode;
+  std::optional<struct stat> FReplaced;  // the plain file at the name
   unsigned FUmask;
   unsigned FMode = 0600;
-  int FHandle = -1;
+  TFileDescriptor FInPlace;
+  std::optional<TFileBeside> FBeside;  // in FFolder, which outlives it
   bool FReplaces = false;
-  bool FCreated = false;
+  bool FCreated = false;  // in place
   bool FDone = false;
 };
 

@@ -26,7 +26,7 @@ std::optional<TOutputFolder> TOutputFolder::Open(const std::string& path, bool c
 }
 
 std::optional<TOutputFolder> TOutputFolder::Listed(int handle, const TWantedNames* wanted) {
-  std::optional<TFolderIndex> index = TFolderIndex::List(handle, wanted);
+  std::optional<TFolderNames> index = TFolderNames::List(handle, wanted);
   if (!index) {
     close(handle);
     return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<TOutputFolder> TOutputFolder::Enter(const std::string& name) {
       Add(entry);
       const int handle = openat(FHandle, entry.c_str(), kFolderFlags);
       // Nothing was in it when it was made: its names need no reading.
-      if (handle >= 0) return TOutputFolder(handle, TFolderIndex(), FWanted);
+      if (handle >= 0) return TOutputFolder(handle, TFolderNames(), FWanted);
       return std::nullopt;
     }
     // Made since the names were read, perhaps by another extraction: the open decides.

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "archive/FolderIndex.h"
+#include "platform/FolderNames.h"
 
 namespace vyn::archive {
 
@@ -39,13 +39,13 @@ public:
   int Handle() const { return FHandle; }
 
 private:
-  TOutputFolder(int handle, TFolderIndex index, const TWantedNames* wanted)
+  TOutputFolder(int handle, TFolderNames index, const TWantedNames* wanted)
       : FHandle(handle), FIndex(std::move(index)), FWanted(wanted) {}
   // Takes `handle` over; nothing (and `handle` closed) when its names cannot be read.
   static std::optional<TOutputFolder> Listed(int handle, const TWantedNames* wanted);
 
   int FHandle = -1;
-  TFolderIndex FIndex;
+  TFolderNames FIndex;
   const TWantedNames* FWanted = nullptr;
 };
 

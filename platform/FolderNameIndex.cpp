@@ -1,22 +1,23 @@
-// FindFileNoCase over an index of each folder's names by their upper-case form, read once and
+// FindFileNoCase over an index of each folder's names (TFolderNames), read once and
 // read again only when the folder has changed since (its identity and times differ). A process
 // that adds files one by one says so with NoteFileAdded, which keeps the index current without
 // reading the folder again: looking up every name of a large folder stays linear. A folder's
 // times move by clock ticks, so a folder read in the tick of its last change is read again at
 // the next lookup: a change later in that tick would not show in its times.
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/FileDescriptor.h"
+#include "platform/FolderNames.h"
 #include "platform/Folders.h"
-#include "platform/TextCase.h"
 
 namespace vyn {
 
@@ -55,32 +56,35 @@ bool StampOf(const std::string& folder, TFolderStamp& stamp) {
   return true;
 }
 
-struct TFolderNames {
+struct TFolderEntry {
   TFolderStamp Stamp;
-  bool Unsure = false;                                 // read in the tick of its last change
-  std::map<std::string, std::set<std::string>> Names;  // upper-case form: the real names
+  bool Unsure = false;  // read in the tick of its last change
+  TFolderNames Names;
 };
 
 class TFolderNameIndex {
 public:
-  // The real names of `folder` that fold to `folded`, in byte order; false when the folder
-  // cannot be read.
-  bool Lookup(const std::string& folder, const std::string& folded, std::set<std::string>& found) {
+  // The real names of `folder` that match `name` without regard to case, in byte order; false
+  // when the folder cannot be read.
+  bool Lookup(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
     std::lock_guard<std::mutex> lock(FMutex);
     TFolderStamp now;
     if (!StampOf(folder, now)) return false;
     auto entry = FFolders.find(folder);
     if (entry == FFolders.end() || entry->second.Unsure || !(entry->second.Stamp == now)) {
       if (FFolders.size() >= KMostFolders) FFolders.clear();
-      TFolderNames names;
+      TFolderEntry read;
       // The stamp from before the reading: a change made meanwhile shows at the next lookup.
-      names.Stamp = now;
-      names.Unsure = IsRecent(now);
-      if (!Read(folder, names)) return false;
-      entry = FFolders.insert_or_assign(folder, std::move(names)).first;
+      read.Stamp = now;
+      read.Unsure = IsRecent(now);
+      const TFileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      std::optional<TFolderNames> names =
+          handle.Get() < 0 ? std::nullopt : TFolderNames::List(handle.Get(), nullptr);
+      if (!names) return false;
+      read.Names = std::move(*names);
+      entry = FFolders.insert_or_assign(folder, std::move(read)).first;
     }
-    const auto match = entry->second.Names.find(folded);
-    if (match != entry->second.Names.end()) found = match->second;
+    found = entry->second.Names.Matches(name);
     return true;
   }
 
@@ -88,26 +92,15 @@ public:
     std::lock_guard<std::mutex> lock(FMutex);
     const auto entry = FFolders.find(folder);
     if (entry == FFolders.end()) return;
-    entry->second.Names[UpperAscii(name)].insert(name);
+    entry->second.Names.Add(name);
     // The caller's own change is known: only another process's in the same tick could hide.
     entry->second.Unsure = false;
     if (!StampOf(folder, entry->second.Stamp)) FFolders.erase(entry);
   }
 
 private:
-  static bool Read(const std::string& folder, TFolderNames& names) {
-    DIR* directory = opendir(folder.c_str());
-    if (!directory) return false;
-    while (const dirent* entry = readdir(directory)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.Names[UpperAscii(name)].insert(name);
-    }
-    closedir(directory);
-    return true;
-  }
-
   std::mutex FMutex;
-  std::map<std::string, TFolderNames> FFolders;
+  std::map<std::string, TFolderEntry> FFolders;
 };
 
 TFolderNameIndex& Index() {
@@ -125,8 +118,8 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   if (name.find('/') != std::string::npos) return "";
   std::string key = folder.empty() ? "." : folder;
   while (key.size() > 1 && key.back() == '/') key.pop_back();
-  std::set<std::string> candidates;
-  if (!Index().Lookup(key, UpperAscii(name), candidates)) return "";
+  std::vector<std::string> candidates;
+  if (!Index().Lookup(key, name, candidates)) return "";
   // Several entries may differ only in case: the first in byte order is taken, so the answer
   // does not depend on the order the file system lists them in. A name gone since is skipped.
   for (const std::string& candidate : candidates)

@@ -1,4 +1,4 @@
-#include "archive/FolderIndex.h"
+#include "platform/FolderNames.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vyn::archive {
+namespace vyn {
 
 namespace {
 
@@ -50,12 +50,12 @@ std::size_t FoldedHash(std::string_view name) {
   return Mix(hash, 0);
 }
 
-bool TFolderIndex::TFoldedEqual::operator()(const std::string& a, const std::string& b) const {
+bool TFolderNames::TFoldedEqual::operator()(const std::string& a, const std::string& b) const {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-std::optional<TFolderIndex> TFolderIndex::List(int folder, const TWantedNames* wanted) {
+std::optional<TFolderNames> TFolderNames::List(int folder, const TWantedNames* wanted) {
   const int listing = dup(folder);
   if (listing < 0) return std::nullopt;
   DIR* entries = fdopendir(listing);
@@ -64,7 +64,7 @@ std::optional<TFolderIndex> TFolderIndex::List(int folder, const TWantedNames* w
     return std::nullopt;
   }
   rewinddir(entries);  // the duplicate shares the position of any earlier listing
-  TFolderIndex index;
+  TFolderNames index;
   for (;;) {
     errno = 0;  // tells the end of the folder from a failure to read it
     const dirent* entry = readdir(entries);
@@ -79,19 +79,26 @@ std::optional<TFolderIndex> TFolderIndex::List(int folder, const TWantedNames* w
   return index;
 }
 
-bool TFolderIndex::Has(const std::string& name) const {
+bool TFolderNames::Has(const std::string& name) const {
   const auto [first, last] = FNames.equal_range(name);
   return std::find(first, last, name) != last;
 }
 
-std::string TFolderIndex::Resolve(const std::string& name) const {
+std::string TFolderNames::Resolve(const std::string& name) const {
   const auto [first, last] = FNames.equal_range(name);
   if (first == last || std::find(first, last, name) != last) return name;
   return *std::min_element(first, last);
 }
 
-void TFolderIndex::Add(const std::string& name) {
+std::vector<std::string> TFolderNames::Matches(const std::string& name) const {
+  const auto [first, last] = FNames.equal_range(name);
+  std::vector<std::string> found(first, last);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void TFolderNames::Add(const std::string& name) {
   if (!Has(name)) FNames.insert(name);
 }
 
-}  // namespace vyn::archive
+}  // namespace vyn

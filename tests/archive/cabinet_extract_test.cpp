@@ -267,6 +267,25 @@ TEST_F(CabinetExtractTest, ExtractedAgainEachFileIsReplacedWholeNeverRewritten) 
     EXPECT_EQ(3u, Listing(FTarget + "/" + folder).size()) << folder;
 }
 
+// Extracted as root over another user's files, they stay that user's, and no set-id bit comes
+// with them.
+TEST_F(CabinetExtractTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file away";
+  test::WriteTree(FTarget, {{"tool", "old"}}, SampleTime());
+  const std::string tool = FTarget + "/tool";
+  ASSERT_EQ(0, chown(tool.c_str(), 4321, 4322));
+  ASSERT_EQ(0, chmod(tool.c_str(), 06750));
+
+  ASSERT_EQ(0, ExtractCabinet(Cabinet({{"TOOL", "new"}}), FTarget));
+
+  struct stat st {};
+  ASSERT_EQ(0, lstat(tool.c_str(), &st));
+  EXPECT_EQ("new", ReadFileText(tool));
+  EXPECT_EQ(4321u, st.st_uid);
+  EXPECT_EQ(4322u, st.st_gid);
+  EXPECT_EQ(0750u, st.st_mode & 07777);
+}
+
 TEST_F(CabinetExtractTest, AFileThatDoesNotDecodeLeavesTheFilesBeforeItInPlace) {
   const std::string cabinet =
       Cabinet({{"a.txt", "new a"}, {"b.bin", test::SampleData(200000, 3)}}, true);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <random>
 
 #include "TestEnvironment.h"
 #include "archive/OutputBatch.h"
@@ -15,24 +14,6 @@ namespace fs = std::filesystem;
 
 namespace vyn::archive {
 namespace {
-
-TEST(FolderIndexTest, FindsANameTheWayWindowsWould) {
-  TFolderIndex index;
-  for (const char* name : {"b.TXT", "B.txt", "Readme", "\xC3\x89t\xC3\xA9"}) index.Add(name);
-  const struct {
-    const char* Name;
-    const char* Found;
-  } cases[] = {
-      {"b.TXT", "b.TXT"},  // an exact match first
-      {"b.txt", "B.txt"},  // else the first in byte order
-      {"README", "Readme"},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // only ASCII letters are folded
-      {"missing", "missing"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.Found, index.Resolve(c.Name)) << c.Name;
-  EXPECT_TRUE(index.Has("B.txt"));
-  EXPECT_FALSE(index.Has("b.txt"));
-}
 
 TEST(OutputFolderTest, LinksPlantedAfterItsNamesWereReadAreNeverFollowed) {
   test::TIsolatedEnvironment environment;
@@ -48,8 +29,7 @@ TEST(OutputFolderTest, LinksPlantedAfterItsNamesWereReadAreNeverFollowed) {
 
   EXPECT_FALSE(folder->Enter("sub"));
 
-  std::mt19937 random(1);
-  TOutputFile file(*folder, folder->Resolve("a.txt"), random, nfInPlace, 022);
+  TOutputFile file(*folder, folder->Resolve("a.txt"), nfInPlace, 022);
   ASSERT_TRUE(file.IsOpen());
   EXPECT_TRUE(file.Beside());
   ASSERT_EQ(3, write(file.Handle(), "new", 3));

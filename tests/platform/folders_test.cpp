@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TestEnvironment.h"
+#include "platform/FolderNames.h"
 #include "platform/Folders.h"
 
 namespace vyn {
@@ -140,6 +142,25 @@ TEST(Folders, FindFileNoCase) {
 
   ASSERT_EQ(chdir(folder.c_str()), 0);
   EXPECT_EQ(FindFileNoCase("", "Data.Cab"), "DATA.CAB");
+}
+
+TEST(Folders, FolderNamesFindANameTheWayWindowsWould) {
+  TFolderNames index;
+  for (const char* name : {"b.TXT", "B.txt", "Readme", "\xC3\x89t\xC3\xA9"}) index.Add(name);
+  const struct {
+    const char* Name;
+    const char* Found;
+  } cases[] = {
+      {"b.TXT", "b.TXT"},  // an exact match first
+      {"b.txt", "B.txt"},  // else the first in byte order
+      {"README", "Readme"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // only ASCII letters are folded
+      {"missing", "missing"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Found, index.Resolve(c.Name)) << c.Name;
+  EXPECT_TRUE(index.Has("B.txt"));
+  EXPECT_FALSE(index.Has("b.txt"));
+  EXPECT_EQ(index.Matches("B.TXT"), (std::vector<std::string>{"B.txt", "b.TXT"}));
 }
 
 // The folder is read once; what changes in it afterwards is seen all the same, whether another
