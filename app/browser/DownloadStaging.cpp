@@ -5,62 +5,32 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/FileCreationMode.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileMove.h"
+#include "platform/SyncFolder.h"
 
 namespace vyn {
 
-namespace {
-
-// The process's umask, read without changing it (another thread may be creating files).
-mode_t CurrentUmask() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-      if (!line.startsWith("Umask:")) continue;
-      bool ok = false;
-      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-      if (ok) return static_cast<mode_t>(mask & 0777);
-    }
-  }
-  return 022;
-}
-
-// rename() that never replaces; file systems without RENAME_NOREPLACE get link() + unlink(),
-// which never replaces either.
-int RenameNoReplace(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (link(from, to) != 0) return -1;
-  unlink(from);
-  return 0;
-}
-
-}  // namespace
-
 QString FileErrorText(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return QStringLiteral("accès refusé");
-    case EROFS:
-      return QStringLiteral("le support est en lecture seule");
-    case ENOSPC:
-    case EDQUOT:
-      return QStringLiteral("espace disque insuffisant");
-    case ENOENT:
-    case ENOTDIR:
-      return QStringLiteral("dossier introuvable");
-    case ENAMETOOLONG:
-      return QStringLiteral("nom trop long");
-    case EISDIR:
-      return QStringLiteral("un dossier porte ce nom");
-    default:
-      return QString::fromLocal8Bit(std::strerror(error));
-  }
+  static const struct {
+    int Errors[2];
+    const char* Text;
+  } texts[] = {
+      {{EACCES, EPERM}, "accès refusé"},
+      {{EROFS, EROFS}, "le support est en lecture seule"},
+      {{ENOSPC, EDQUOT}, "espace disque insuffisant"},
+      {{ENOENT, ENOTDIR}, "dossier introuvable"},
+      {{ENAMETOOLONG, ENAMETOOLONG}, "nom trop long"},
+      {{EISDIR, EISDIR}, "un dossier porte ce nom"},
+  };
+  for (const auto& text : texts)
+    if (text.Errors[0] == error || text.Errors[1] == error) return QString::fromUtf8(text.Text);
+  return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool TDownloadStaging::Create(const QString& folder, QString& error) {
@@ -78,27 +48,43 @@ bool TDownloadStaging::Create(const QString& folder, QString& error) {
 
 TPlaceResult TDownloadStaging::Place(const QString& stagedPath, const QString& target, bool replace,
                                      QString& error) {
-  const QString name = QFileInfo(target).fileName();
-  // Only a file the engine wrote into the private folder leaves it.
-  struct stat staged {};
-  const QByteArray from = QFile::encodeName(stagedPath);
-  if (FFolder.isEmpty() ||
-      QDir::cleanPath(QFileInfo(stagedPath).absolutePath()) != QDir::cleanPath(FFolder) ||
-      lstat(from.constData(), &staged) != 0 || !S_ISREG(staged.st_mode)) {
+  const QFileInfo targetInfo(target);
+  const QString name = targetInfo.fileName();
+  // Only a plain file the engine wrote into the private folder leaves it.
+  const QByteArray stagedName = QFile::encodeName(QFileInfo(stagedPath).fileName());
+  const bool staged = !FFolder.isEmpty() && QDir::cleanPath(QFileInfo(stagedPath).absolutePath()) ==
+                                                QDir::cleanPath(FFolder);
+  const TFileDescriptor staging(
+      staged ? open(QFile::encodeName(FFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+             : -1);
+  const TFileDescriptor file(staging.Get() >= 0
+                                 ? openat(staging.Get(), stagedName.constData(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                 : -1);
+  struct stat status {};
+  if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     error = QStringLiteral("Le fichier téléchargé « %1 » est introuvable.").arg(name);
     return prFailed;
   }
-  if (chmod(from.constData(), 0666 & ~CurrentUmask()) != 0) {
+  const auto failed = [&] {
     error = QStringLiteral("Impossible d'enregistrer « %1 » : %2.").arg(name, FileErrorText(errno));
     return prFailed;
+  };
+  // A file that replaces another reaches the disk first, so that a crash leaves the whole old
+  // file or the whole new one; a new name has nothing to lose.
+  if (fchmod(file.Get(), NewFileMode({}, CurrentUmask(022))) != 0 ||
+      (replace && fsync(file.Get()) != 0))
+    return failed();
+  const TFileDescriptor folder(open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() < 0 ||
+      !RenameAt(staging.Get(), stagedName.toStdString(), folder.Get(),
+                QFile::encodeName(name).toStdString(), replace ? plReplace : plKeepExisting)) {
+    if (errno == EEXIST) return prTargetExists;
+    return failed();
   }
-  const QByteArray to = QFile::encodeName(target);
-  const int result = replace ? std::rename(from.constData(), to.constData())
-                             : RenameNoReplace(from.constData(), to.constData());
-  if (result == 0) return prPlaced;
-  if (errno == EEXIST) return prTargetExists;
-  error = QStringLiteral("Impossible d'enregistrer « %1 » : %2.").arg(name, FileErrorText(errno));
-  return prFailed;
+  SyncFolder(folder.Get());
+  return prPlaced;
 }
 
 void TDownloadStaging::Discard() {
