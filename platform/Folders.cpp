@@ -41,7 +41,7 @@ std::string XdgFolder(const char* variable, const char* underHome) {
 // The value of XDG_DOCUMENTS_DIR="..." in user-dirs.dirs (shell syntax: the last assignment
 // wins, a backslash escapes the next character, $HOME at the start is the home folder).
 std::string UserDirsDocuments() {
-  std::ifstream file(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  std::ifstream file(ConfigDir() + "/user-dirs.dirs");
   const std::string prefix = "XDG_DOCUMENTS_DIR=";
   std::string line;
   std::string result;
@@ -116,6 +116,10 @@ std::string DocumentsDir() {
 
 std::string LocalAppDataDir() {
   return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ConfigDir() {
+  return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string CommonAppDataDir() {

@@ -1,7 +1,6 @@
 #include "platform/RegistryStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "platform/FileData.h"
 #include "platform/FileDescriptor.h"
+#include "platform/Folders.h"
 #include "platform/ReplacingFile.h"
 
 namespace vyn {
@@ -23,16 +23,6 @@ namespace {
 std::string EnvOrEmpty(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::string UserConfigDir() {
-  const std::string xdg = EnvOrEmpty("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg[0] == '/') return xdg;
-  std::string home = EnvOrEmpty("HOME");
-  if (home.empty()) {
-    if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
-  }
-  return home + "/.config";
 }
 
 std::string Stamp(const struct stat& st) {
@@ -100,7 +90,7 @@ std::string HiveFilePath(THiveRoot root) {
   const std::string overridden = EnvOrEmpty("VYN_REGISTRY_DIR");
   if (!overridden.empty()) return overridden + '/' + fileName;
   if (root == THiveRoot::HKEY_LOCAL_MACHINE) return std::string("/etc/vynWebBrowser/") + fileName;
-  return UserConfigDir() + "/vynWebBrowser/" + fileName;
+  return ConfigDir() + "/vynWebBrowser/" + fileName;
 }
 
 namespace registry {
