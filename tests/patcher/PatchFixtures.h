@@ -49,12 +49,18 @@ inline std::string RandomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
+// What Edited brings that the old file does not hold: bytes changed and a run of random bytes
+// inserted. A patch cannot be smaller, and a good one is not much larger, whatever the file.
+constexpr size_t KEditChanged = 100;
+constexpr size_t KEditInserted = 5000;
+
 // `old` as a next release might have it: bytes changed, a run inserted, a run removed.
 inline std::string Edited(const std::string& old) {
   std::string edited = old;
   const size_t n = edited.size();
-  for (size_t i = n / 10; i < n / 10 + 100 && i < n; ++i) edited[i] = static_cast<char>(~edited[i]);
-  edited.insert(n / 3, RandomBytes(5000, 7));
+  for (size_t i = n / 10; i < n / 10 + KEditChanged && i < n; ++i)
+    edited[i] = static_cast<char>(~edited[i]);
+  edited.insert(n / 3, RandomBytes(KEditInserted, 7));
   edited.erase(std::min(edited.size(), 2 * n / 3), 3000);
   return edited;
 }

@@ -115,7 +115,10 @@ TEST_F(Patcher, AMadePatchTurnsAnExecutableIntoItsNextBuildKeepingItsMode) {
   EXPECT_EQ(made.Out, "old " + std::to_string(FOld.size()) + " bytes, new " +
                           std::to_string(FNew.size()) + " bytes, patch " +
                           std::to_string(patchSize) + " bytes\n");
-  EXPECT_LT(patchSize, FNew.size() / 20);
+  // Little beyond the bytes the edit brought in (frame header, copy instructions), however large
+  // the build made the program.
+  EXPECT_LT(patchSize, test::KEditChanged + test::KEditInserted + 512);
+  EXPECT_GT(FNew.size(), 4 * patchSize);
   EXPECT_EQ(test::Names(FWork), (std::vector<std::string>{"fix.pat", "new", "old"}));
 
   for (const unsigned mode : {0755u, 0640u}) {
