@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/FileMove.h"
+#include "platform/FileRename.h"
 #include "platform/SyncFolder.h"
 
 namespace vyn::archive {

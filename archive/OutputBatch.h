@@ -14,11 +14,9 @@
 
 namespace vyn::archive {
 
+// Neither copied nor moved: it holds the threads that let go of the files it replaced.
 class TOutputBatch {
 public:
-  TOutputBatch() = default;
-  TOutputBatch(const TOutputBatch&) = delete;
-  TOutputBatch& operator=(const TOutputBatch&) = delete;
   // Removes the temporary files still waiting; returns once the files it replaced are let go
   // of.
   ~TOutputBatch();

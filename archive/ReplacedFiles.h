@@ -12,11 +12,9 @@
 
 namespace vyn::archive {
 
+// Neither copied nor moved: its threads hold it.
 class TReplacedFiles {
 public:
-  TReplacedFiles() = default;
-  TReplacedFiles(const TReplacedFiles&) = delete;
-  TReplacedFiles& operator=(const TReplacedFiles&) = delete;
   // Returns once every file handed over is let go of.
   ~TReplacedFiles();
 

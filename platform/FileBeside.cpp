@@ -23,7 +23,7 @@ constexpr size_t KMostStem = NAME_MAX - 8;
 std::string FreshName(const std::string& stem) {
   static constexpr char KCharacters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937 random(std::random_device{}());
+  thread_local std::minstd_rand random(std::random_device{}());
   std::string name = "." + stem.substr(0, KMostStem) + ".";
   for (int i = 0; i < 6; ++i) name += KCharacters[random() % (sizeof KCharacters - 1)];
   return name;

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/FileDescriptor.h"
-#include "platform/FileMove.h"
+#include "platform/FileRename.h"
 
 namespace vyn {
 

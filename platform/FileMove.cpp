@@ -30,16 +30,6 @@ bool CopyReplacing(const std::string& from, const std::string& to, unsigned mode
 
 }  // namespace
 
-bool RenameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to,
-              TPlacing placing) {
-  if (placing == plReplace) return renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
-  if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return false;
-  unlinkat(fromFolder, from.c_str(), 0);
-  return true;
-}
-
 bool MoveFileReplacing(const std::string& from, const std::string& to, unsigned mode) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EXDEV || !CopyReplacing(from, to, mode)) return false;

@@ -11,7 +11,7 @@
 
 #include "platform/FileCreationMode.h"
 #include "platform/FileDescriptor.h"
-#include "platform/FileMove.h"
+#include "platform/FileRename.h"
 #include "platform/SyncFolder.h"
 
 namespace vyn {
