@@ -65,6 +65,7 @@ void Check(size_t result) {
   throw TPatchError(std::string("the patch cannot be applied to this file: ") +
                     ZSTD_getErrorName(result));
 }
+
 // The new file, written beside the target under a fresh name.
 class TNewFile {
 public:
