@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileDescriptor.h"
 #include "platform/FolderNames.h"
 
 namespace vyn::archive {
@@ -19,9 +20,8 @@ public:
   static std::optional<TOutputFolder> Open(const std::string& path, bool create,
                                            const TWantedNames* wanted = nullptr);
 
-  TOutputFolder(TOutputFolder&& other) noexcept;
-  TOutputFolder& operator=(TOutputFolder&& other) noexcept;
-  ~TOutputFolder();
+  TOutputFolder(TOutputFolder&& other) = default;
+  TOutputFolder& operator=(TOutputFolder&& other) = default;
 
   // The sub-folder that stands for `name` (see Resolve), made when missing; nothing when that
   // entry is a link or anything else but a folder.
@@ -36,15 +36,15 @@ public:
   // Records that the entry `name` now exists.
   void Add(const std::string& name) { FIndex.Add(name); }
 
-  int Handle() const { return FHandle; }
+  int Handle() const { return FHandle.Get(); }
 
 private:
-  TOutputFolder(int handle, TFolderNames index, const TWantedNames* wanted)
-      : FHandle(handle), FIndex(std::move(index)), FWanted(wanted) {}
-  // Takes `handle` over; nothing (and `handle` closed) when its names cannot be read.
-  static std::optional<TOutputFolder> Listed(int handle, const TWantedNames* wanted);
+  TOutputFolder(TFileDescriptor handle, TFolderNames index, const TWantedNames* wanted)
+      : FHandle(std::move(handle)), FIndex(std::move(index)), FWanted(wanted) {}
+  // Nothing when `handle` is not open or its names cannot be read.
+  static std::optional<TOutputFolder> Listed(TFileDescriptor handle, const TWantedNames* wanted);
 
-  int FHandle = -1;
+  TFileDescriptor FHandle;
   TFolderNames FIndex;
   const TWantedNames* FWanted = nullptr;
 };
