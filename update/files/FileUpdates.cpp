@@ -105,15 +105,18 @@ int TVudIvazoz::GetFileUpdates() {
     bool ok;
     {
       TProgressShown progress(UserInterface(), FProgressForm);
-      // A signed file is held to its size while it comes, not only by its hash afterwards.
-      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256};
+      // A signed file is held to its size while it comes, not only by its hash afterwards. A
+      // file fetched straight into its target folder is not staged: it is on the disk before
+      // it takes its name there.
+      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256,
+                                 folder == item.TargetDir};
       ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
            URLGetFileChecked(HintConnect(), url, folder, false, check);
     }
     // Fetched from an address a handler gave, the file still takes the name it is listed with.
     if (ok && url != item.URL) {
       const std::string fetched = URLtoFile(url);
-      if (fetched != name) ok = MoveDownload(folder + fetched, folder + name);
+      if (fetched != name) ok = MoveDownload(folder + fetched, folder + name, FileCreationMask());
     }
     if (!ok) {
       result = -1;
@@ -143,7 +146,7 @@ int TVudIvazoz::GetFileUpdates() {
     std::string folder = file.Folder;
     if (staging) {
       folder = file.Item.TargetDir;
-      if (!MoveDownload(file.Folder + file.Name, folder + file.Name)) {
+      if (!MoveDownload(file.Folder + file.Name, folder + file.Name, FileCreationMask())) {
         result = -1;
         LogStatus(msgCannotDownload, file.Item.URL, 2, 9);
         FAppClose = false;

@@ -229,12 +229,14 @@ std::string TInternetRequest::Header(const char* name) const {
 }
 
 long TInternetRequest::Read(char* buffer, size_t size) {
-  Drive([this, size] { return FBuffer.size() - FBufferStart >= size; });
-  const size_t available = FBuffer.size() - FBufferStart;
-  if (available == 0) return FErrorCode != CURLE_OK ? -1 : 0;
-  const size_t n = std::min(available, size);
-  std::memcpy(buffer, FBuffer.data() + FBufferStart, n);
-  FBufferStart += n;
+  const char* data = nullptr;
+  const long n = ReadInPlace(data, size);
+  if (n > 0) std::memcpy(buffer, data, static_cast<size_t>(n));
+  return n;
+}
+
+long TInternetRequest::ReadInPlace(const char*& data, size_t size) {
+  // What the last read handed out is given up only now, when it is no longer looked at.
   if (FBufferStart == FBuffer.size()) {
     FBuffer.clear();
     FBufferStart = 0;
@@ -243,6 +245,12 @@ long TInternetRequest::Read(char* buffer, size_t size) {
     FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(FBufferStart));
     FBufferStart = 0;
   }
+  Drive([this, size] { return FBuffer.size() - FBufferStart >= size; });
+  const size_t available = FBuffer.size() - FBufferStart;
+  if (available == 0) return FErrorCode != CURLE_OK ? -1 : 0;
+  const size_t n = std::min(available, size);
+  data = FBuffer.data() + FBufferStart;
+  FBufferStart += n;
   return static_cast<long>(n);
 }
 

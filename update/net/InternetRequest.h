@@ -26,6 +26,8 @@ public:
   // ErrorCode). A body cut short by the server ends like a complete one; the caller compares
   // the total with ContentLength.
   long Read(char* buffer, size_t size);
+  // Read without the copy: `data` points at the bytes read, valid until the next read.
+  long ReadInPlace(const char*& data, size_t size);
 
   // The numeric status of the final HTTP response, 0 for other protocols.
   long StatusCode() const { return FStatus; }
