@@ -11,6 +11,9 @@ namespace vyn {
 namespace {
 // Once this much has been read from the front of the buffer it may be given back.
 constexpr size_t KCompactThreshold = 1 << 20;
+// Unread bytes beyond which the library is paused: it keeps the rest in the socket until the
+// owner has read these, so what waits in memory stays small enough for the processor's cache.
+constexpr size_t KMostWaiting = 64 * 1024;
 constexpr int KLongestWaitMs = 50;
 
 bool StartsWithNoCase(const char* data, size_t size, const char* prefix) {
@@ -54,6 +57,10 @@ TInternetRequest::~TInternetRequest() {
 size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<TInternetRequest*>(self);
   const size_t n = size * count;
+  if (r->FBuffer.size() - r->FBufferStart >= KMostWaiting) {
+    r->FPaused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   if (r->FBufferStart == r->FBuffer.size()) {
     r->FBuffer.clear();
     r->FBufferStart = 0;
@@ -244,6 +251,10 @@ long TInternetRequest::ReadInPlace(const char*& data, size_t size) {
     // Only once most of the buffer is read, so each byte is moved at most once on average.
     FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(FBufferStart));
     FBufferStart = 0;
+  }
+  if (FPaused && FBuffer.size() - FBufferStart < size) {
+    FPaused = false;
+    curl_easy_pause(FEasy->Handle, CURLPAUSE_CONT);
   }
   Drive([this, size] { return FBuffer.size() - FBufferStart >= size; });
   const size_t available = FBuffer.size() - FBufferStart;

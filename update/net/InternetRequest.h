@@ -74,6 +74,7 @@ private:
   bool FHeaderIsRedirect = false;
   std::string FHeaderLocation;
   long FHeaderStatus = 0;
+  bool FPaused = false;  // the library holds back what came since the buffer filled
   bool FDone = false;
   bool FAnswered = false;  // the server has sent something
   bool FCancelledAtStart = false;
