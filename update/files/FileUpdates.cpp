@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "update/files/MoveDownload.h"
 #include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
+#include "update/transfer/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
 #include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"
@@ -140,6 +142,16 @@ int TVudIvazoz::GetFileUpdates() {
     for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
     FReleaseRefused = true;
     return result;
+  }
+  // The files were fetched without a sync of their own: they reach the disk together before
+  // the first one takes its place, so a crash leaves each of them whole or absent there.
+  if (!staged.empty() && !SyncFileSystem(staged.front().Folder)) {
+    const int error = errno;
+    LogStatus(msgCannotDownload, staged.front().Folder, 2, error);
+    FAppClose = false;
+    for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
+    FReleaseRefused = true;
+    return -1;
   }
   for (const TStagedFile& file : staged) {
     // Out of its own staging folder, the file goes where an unsigned one is fetched to.

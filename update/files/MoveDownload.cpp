@@ -29,8 +29,7 @@ bool MoveDownload(const std::string& from, const std::string& to, unsigned mask)
   }
   const unsigned mode = TargetFileMode(LookAtTarget(to), HeadOf(in), mask);
   const unsigned before = st.st_mode & 07777;
-  const bool moved =
-      fchmod(in, mode) == 0 && fdatasync(in) == 0 && MoveFileReplacing(from, to, mode);
+  const bool moved = fchmod(in, mode) == 0 && MoveFileReplacing(from, to, mode);
   if (!moved) fchmod(in, before);
   if (moved) NoteFileAdded(to);
   close(in);
