@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/FileCreationMode.h"
 #include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
 #include "update/log/LogFile.h"
@@ -68,6 +69,11 @@ std::string TVudIvazoz::WinTempDir() const {
   if (dir.empty())
     throw std::runtime_error("Cannot make a private temporary folder in " + SystemTempDir());
   return IncludeTrailingSlash(dir);
+}
+
+unsigned TVudIvazoz::FileCreationMask() {
+  if (!FFileCreationMask) FFileCreationMask = CurrentUmask(022);
+  return *FFileCreationMask;
 }
 
 }  // namespace vyn

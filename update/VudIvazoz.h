@@ -352,6 +352,8 @@ public:
   // private folder in the system temporary folder (throws std::runtime_error when none can be
   // had).
   std::string WinTempDir() const;
+  // The process's file-creation mask, read once per engine: new targets get their usual mode.
+  unsigned FileCreationMask();
 
   std::string ExpandPlaceholders(const std::string& path);
 
@@ -442,6 +444,7 @@ protected:
   TTransferFailure FTransferFailure = tfNone;
   // When the transfer in progress must have ended (MaxDownloadTime); none between transfers.
   std::optional<std::chrono::steady_clock::time_point> FTransferDeadline;
+  std::optional<unsigned> FFileCreationMask;
   // End of the transfer layer state
 
   int FTrustRefusal = 0;

@@ -55,10 +55,13 @@ protected:
     FKeys = test::MakeMinisignKeyPair(TestRoot() + "/keys");
     for (test::TTestHttpServer* server : {&FHttp, &FHttps}) {
       server->Server().set_mount_point("/", FRoot);
-      server->Server().set_logger(
-          [this](const httplib::Request& request, const httplib::Response&) {
+      // Noted as it arrives, not after its answer: the engine may be done with that answer before
+      // a logger would have run.
+      server->Server().set_pre_routing_handler(
+          [this](const httplib::Request& request, httplib::Response&) {
             const std::lock_guard<std::mutex> lock(FRequestsLock);
             FRequests.push_back(request.path);
+            return httplib::Server::HandlerResponse::Unhandled;
           });
       server->Start();
     }

@@ -55,10 +55,14 @@ protected:
   void SetUp() override {
     fs::create_directories(FRoot);
     FServer.Server().set_mount_point("/", FRoot);
-    FServer.Server().set_logger([this](const httplib::Request& request, const httplib::Response&) {
-      const std::lock_guard<std::mutex> lock(FRequestsLock);
-      FRequests.push_back(request.path);
-    });
+    // Noted as it arrives, not after its answer: the engine may be done with that answer before
+    // a logger would have run.
+    FServer.Server().set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response&) {
+          const std::lock_guard<std::mutex> lock(FRequestsLock);
+          FRequests.push_back(request.path);
+          return httplib::Server::HandlerResponse::Unhandled;
+        });
     // Bytes without end, counted: a bounded reader stops them early.
     FServer.Server().Get("/endless/.*",
                          [this](const httplib::Request&, httplib::Response& response) {

@@ -10,6 +10,7 @@
 #include "update/files/UpdaterCommandLine.h"
 #include "update/files/UpdaterStart.h"
 #include "update/log/Messages.h"
+#include "update/transfer/SyncFileSystem.h"
 
 namespace vyn {
 
@@ -85,6 +86,17 @@ void TVudIvazoz::DoRestart() {
   FAppParam = handoff.AppParam;
   LogStatus(msgSpawn, commandLine, 0, 0);
 
+  // The components were staged without a sync of their own: the updater must find them whole
+  // even after a crash, so they reach the disk together before it is started.
+  if (!SyncFileSystem(WinTempDir())) {
+    const int error = errno;
+    const std::string reason = "the files staged in " + WinTempDir() +
+                               " cannot be put on the disk (" + std::strerror(error) + ")";
+    LogStatus(msgSpawnUpdaterFailed, reason, 1, error);
+    UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
+                               TMessageKind::mkError, TMessageButtons::mbOK);
+    return;
+  }
   const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine));
   if (!started.Started) {
     // Without an updater nothing would apply the components: the application stays.

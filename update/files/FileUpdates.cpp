@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "update/files/MoveDownload.h"
 #include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
+#include "update/transfer/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
 #include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"
@@ -105,15 +107,18 @@ int TVudIvazoz::GetFileUpdates() {
     bool ok;
     {
       TProgressShown progress(UserInterface(), FProgressForm);
-      // A signed file is held to its size while it comes, not only by its hash afterwards.
-      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256};
+      // A signed file is held to its size while it comes, not only by its hash afterwards. A
+      // file fetched straight into its target folder is not staged: it is on the disk before
+      // it takes its name there.
+      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256,
+                                 folder == item.TargetDir};
       ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
            URLGetFileChecked(HintConnect(), url, folder, false, check);
     }
     // Fetched from an address a handler gave, the file still takes the name it is listed with.
     if (ok && url != item.URL) {
       const std::string fetched = URLtoFile(url);
-      if (fetched != name) ok = MoveDownload(folder + fetched, folder + name);
+      if (fetched != name) ok = MoveDownload(folder + fetched, folder + name, FileCreationMask());
     }
     if (!ok) {
       result = -1;
@@ -138,12 +143,22 @@ int TVudIvazoz::GetFileUpdates() {
     FReleaseRefused = true;
     return result;
   }
+  // The files were fetched without a sync of their own: they reach the disk together before
+  // the first one takes its place, so a crash leaves each of them whole or absent there.
+  if (!staged.empty() && !SyncFileSystem(staged.front().Folder)) {
+    const int error = errno;
+    LogStatus(msgCannotDownload, staged.front().Folder, 2, error);
+    FAppClose = false;
+    for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
+    FReleaseRefused = true;
+    return -1;
+  }
   for (const TStagedFile& file : staged) {
     // Out of its own staging folder, the file goes where an unsigned one is fetched to.
     std::string folder = file.Folder;
     if (staging) {
       folder = file.Item.TargetDir;
-      if (!MoveDownload(file.Folder + file.Name, folder + file.Name)) {
+      if (!MoveDownload(file.Folder + file.Name, folder + file.Name, FileCreationMask())) {
         result = -1;
         LogStatus(msgCannotDownload, file.Item.URL, 2, 9);
         FAppClose = false;

@@ -19,7 +19,7 @@ std::string HeadOf(int fd) {
 }
 }  // namespace
 
-bool MoveDownload(const std::string& from, const std::string& to) {
+bool MoveDownload(const std::string& from, const std::string& to, unsigned mask) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return false;
   struct stat st {};
@@ -27,7 +27,7 @@ bool MoveDownload(const std::string& from, const std::string& to) {
     close(in);
     return false;
   }
-  const unsigned mode = TargetFileMode(to, HeadOf(in));
+  const unsigned mode = TargetFileMode(LookAtTarget(to), HeadOf(in), mask);
   const unsigned before = st.st_mode & 07777;
   const bool moved = fchmod(in, mode) == 0 && MoveFileReplacing(from, to, mode);
   if (!moved) fchmod(in, before);

@@ -50,7 +50,7 @@ void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
     // The installed file is the one replaced, whatever the case of its name.
     std::string destination = FindFileNoCase(folder, F);
     if (destination.empty()) destination = folder + F;
-    if (destination != location && MoveDownload(location, destination)) {
+    if (destination != location && MoveDownload(location, destination, FileCreationMask())) {
       location = destination;
       relocated = true;
     }
@@ -59,7 +59,8 @@ void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
   if (!cabinet && ExtractCAB && Compressed) {
     if (InCurrentFolder(location)) {
       ExpandLZFile(location);
-    } else if (!relocated && FindFileNoCase("", F).empty() && MoveDownload(location, F)) {
+    } else if (!relocated && FindFileNoCase("", F).empty() &&
+               MoveDownload(location, F, FileCreationMask())) {
       // Expanded only when it came here: another file of that name is never touched, and a
       // file relocated elsewhere stays as it is.
       ExpandLZFile(F);

@@ -7,6 +7,8 @@
 namespace vyn {
 
 void TVudIvazoz::LogStatus(int Id, const std::string& Text, int Status, int Error) {
+  // Nobody to tell: a download of many small files would spend its time formatting.
+  if (!Logging && !OnStatus && !OnNumberedStatus) return;
   // Addresses may carry user or proxy credentials: neither the log nor the handlers see them.
   const std::string message = FormatMessage(Id, MaskUrlPassword(Text));
   if (Logging)

@@ -11,6 +11,9 @@ namespace vyn {
 namespace {
 // Once this much has been read from the front of the buffer it may be given back.
 constexpr size_t KCompactThreshold = 1 << 20;
+// Unread bytes beyond which the library is paused: it keeps the rest in the socket until the
+// owner has read these, so what waits in memory stays small enough for the processor's cache.
+constexpr size_t KMostWaiting = 64 * 1024;
 constexpr int KLongestWaitMs = 50;
 
 bool StartsWithNoCase(const char* data, size_t size, const char* prefix) {
@@ -54,6 +57,10 @@ TInternetRequest::~TInternetRequest() {
 size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<TInternetRequest*>(self);
   const size_t n = size * count;
+  if (r->FBuffer.size() - r->FBufferStart >= KMostWaiting) {
+    r->FPaused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   if (r->FBufferStart == r->FBuffer.size()) {
     r->FBuffer.clear();
     r->FBufferStart = 0;
@@ -229,12 +236,14 @@ std::string TInternetRequest::Header(const char* name) const {
 }
 
 long TInternetRequest::Read(char* buffer, size_t size) {
-  Drive([this, size] { return FBuffer.size() - FBufferStart >= size; });
-  const size_t available = FBuffer.size() - FBufferStart;
-  if (available == 0) return FErrorCode != CURLE_OK ? -1 : 0;
-  const size_t n = std::min(available, size);
-  std::memcpy(buffer, FBuffer.data() + FBufferStart, n);
-  FBufferStart += n;
+  const char* data = nullptr;
+  const long n = ReadInPlace(data, size);
+  if (n > 0) std::memcpy(buffer, data, static_cast<size_t>(n));
+  return n;
+}
+
+long TInternetRequest::ReadInPlace(const char*& data, size_t size) {
+  // What the last read handed out is given up only now, when it is no longer looked at.
   if (FBufferStart == FBuffer.size()) {
     FBuffer.clear();
     FBufferStart = 0;
@@ -243,6 +252,16 @@ long TInternetRequest::Read(char* buffer, size_t size) {
     FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(FBufferStart));
     FBufferStart = 0;
   }
+  if (FPaused && FBuffer.size() - FBufferStart < size) {
+    FPaused = false;
+    curl_easy_pause(FEasy->Handle, CURLPAUSE_CONT);
+  }
+  Drive([this, size] { return FBuffer.size() - FBufferStart >= size; });
+  const size_t available = FBuffer.size() - FBufferStart;
+  if (available == 0) return FErrorCode != CURLE_OK ? -1 : 0;
+  const size_t n = std::min(available, size);
+  data = FBuffer.data() + FBufferStart;
+  FBufferStart += n;
   return static_cast<long>(n);
 }
 

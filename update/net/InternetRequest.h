@@ -26,6 +26,8 @@ public:
   // ErrorCode). A body cut short by the server ends like a complete one; the caller compares
   // the total with ContentLength.
   long Read(char* buffer, size_t size);
+  // Read without the copy: `data` points at the bytes read, valid until the next read.
+  long ReadInPlace(const char*& data, size_t size);
 
   // The numeric status of the final HTTP response, 0 for other protocols.
   long StatusCode() const { return FStatus; }
@@ -72,6 +74,7 @@ private:
   bool FHeaderIsRedirect = false;
   std::string FHeaderLocation;
   long FHeaderStatus = 0;
+  bool FPaused = false;  // the library holds back what came since the buffer filled
   bool FDone = false;
   bool FAnswered = false;  // the server has sent something
   bool FCancelledAtStart = false;

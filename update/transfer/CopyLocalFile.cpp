@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "update/transfer/TransferTarget.h"
 #include "update/transfer/TransferTemporary.h"
 #include "update/trust/Sha256.h"
@@ -17,13 +18,6 @@ namespace vyn {
 
 namespace {
 constexpr size_t KCopyBlockSize = 32768;
-
-struct TFileDescriptor {
-  int Fd;
-  ~TFileDescriptor() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 }  // namespace
 
 bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::string& target,
@@ -34,15 +28,15 @@ bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::str
   }
   // Opened without waiting, so a named pipe or a device cannot hold the copy; only a plain
   // file is copied.
-  TFileDescriptor in{open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  TFileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
-  if (in.Fd < 0 || fstat(in.Fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(in.Fd, F_SETFL, fcntl(in.Fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (in.Get() < 0 || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(in.Get(), F_SETFL, fcntl(in.Get(), F_GETFL) & ~O_NONBLOCK) != 0) {
     engine.LogStatus(msgSourceNotFound, source, 2, 1);
     return false;
   }
-  const off_t size = lseek(in.Fd, 0, SEEK_END);
-  if (size < 0 || lseek(in.Fd, 0, SEEK_SET) != 0) {
+  const off_t size = lseek(in.Get(), 0, SEEK_END);
+  if (size < 0 || lseek(in.Get(), 0, SEEK_SET) != 0) {
     engine.LogStatus(msgZeroLengthSource, source, 10, 2);
     return false;
   }
@@ -65,7 +59,7 @@ bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::str
   int64_t total = 0;
   try {
     for (;;) {
-      const ssize_t n = read(in.Fd, block.data(), block.size());
+      const ssize_t n = read(in.Get(), block.data(), block.size());
       if (n < 0) {
         failed = true;
         break;
@@ -90,10 +84,10 @@ bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::str
   if (cancel || failed) return false;
   if (!check.Sha256.empty() && !Sha256Matches(check.Sha256, temporary->Sha256())) return false;
 
-  const unsigned mode = TargetFileMode(target, temporary->Head());
-  if (!DeleteOldTarget(engine, target)) return false;
-  temporary->Release();
-  return MoveToTarget(engine, temporary->Path(), target, mode);
+  const TOldTarget old = LookAtTarget(target);
+  const unsigned mode = TargetFileMode(old, temporary->Head(), engine.FileCreationMask());
+  if (!DeleteOldTarget(engine, target, old)) return false;
+  return MoveToTarget(engine, *temporary, target, mode, check.Durable);
 }
 
 }  // namespace vyn

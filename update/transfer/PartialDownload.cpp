@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "update/net/InternetRequest.h"
 #include "update/trust/Sha256.h"
@@ -32,9 +33,10 @@ std::string ValidatorOf(const TInternetRequest& request) {
   return IsHeaderText(modified) ? modified : "";
 }
 
-std::string ReadSmallFile(const std::string& path) {
+// None when there is no such file to read.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return "";
+  if (fd < 0) return std::nullopt;
   char buffer[KLongestValidator + 1];
   const ssize_t n = read(fd, buffer, sizeof buffer);
   close(fd);
@@ -81,9 +83,11 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
     FLock = -1;
     return;
   }
-  const std::string validator = ReadSmallFile(FValidatorPath);
-  if (held.st_size == 0 || !IsHeaderText(validator)) return;
-  FValidator = validator;
+  FSize = held.st_size;
+  const std::optional<std::string> validator = ReadSmallFile(FValidatorPath);
+  FValidatorOnDisk = validator.has_value();
+  if (held.st_size == 0 || !validator || !IsHeaderText(*validator)) return;
+  FValidator = *validator;
   FKept = held.st_size;
 }
 
@@ -92,8 +96,9 @@ TPartialDownload::~TPartialDownload() {
   // A transfer that never wrote a byte leaves no empty file behind.
   struct stat held {
   }, named{};
-  if (fstat(FLock, &held) == 0 && held.st_size == 0 && lstat(FPath.c_str(), &named) == 0 &&
-      held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+  if (!FGone && fstat(FLock, &held) == 0 && held.st_size == 0 &&
+      lstat(FPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+      held.st_dev == named.st_dev)
     unlink(FPath.c_str());
   close(FLock);
 }
@@ -143,28 +148,34 @@ TTemporaryFile TPartialDownload::Open(const TInternetRequest& request, bool hash
   if (FLock < 0) return TTemporaryFile(FFolder, hashed);
   const std::string validator = ValidatorOf(request);
   FNamed = !validator.empty();
-  if (FResumed) return TTemporaryFile(FPath, FKept, hashed);
-  // Old bytes never meet a new validator: they go before it is written.
-  unlink(FValidatorPath.c_str());
-  struct stat held {};
-  if (fstat(FLock, &held) != 0 || (held.st_size > 0 && ftruncate(FLock, 0) != 0)) FNamed = false;
+  // The locked file itself, without looking for it by name again.
+  TFileDescriptor held(fcntl(FLock, F_DUPFD_CLOEXEC, 0));
+  if (FResumed) return TTemporaryFile(std::move(held), FPath, FKept, hashed);
+  // Old bytes never meet a new validator: they go before it is written. Nobody else writes
+  // either file while the lock is held, so what was seen of them still holds.
+  if (FValidatorOnDisk) unlink(FValidatorPath.c_str());
+  FValidatorOnDisk = false;
+  if (FSize > 0 && ftruncate(FLock, 0) != 0) FNamed = false;
   if (FNamed) {
     const int fd =
         open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FValidatorOnDisk = fd >= 0;
     // Without it the download still goes on; it only cannot be resumed.
     FNamed = fd >= 0 && write(fd, validator.data(), validator.size()) ==
                             static_cast<ssize_t>(validator.size());
     if (fd >= 0) close(fd);
   }
-  return TTemporaryFile(FPath, 0, hashed);
+  return TTemporaryFile(std::move(held), FPath, 0, hashed);
 }
 
 bool TPartialDownload::KeepForNextTry() const {
   return FNamed;
 }
 
-void TPartialDownload::Forget() const {
-  if (FLock >= 0) unlink(FValidatorPath.c_str());
+void TPartialDownload::Forget() {
+  if (FLock >= 0 && FValidatorOnDisk) unlink(FValidatorPath.c_str());
+  FValidatorOnDisk = false;
+  FGone = true;
 }
 
 }  // namespace vyn

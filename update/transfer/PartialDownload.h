@@ -47,7 +47,7 @@ public:
   // a validator); otherwise the caller discards them.
   bool KeepForNextTry() const;
   // The bytes are gone (in place, or discarded): so is their validator.
-  void Forget() const;
+  void Forget();
 
 private:
   // A 206 for exactly the rest of the kept bytes' file, with their validator.
@@ -58,6 +58,9 @@ private:
   int FLock = -1;  // the file at FPath, locked; -1 when another transfer has it
   std::string FValidatorPath;
   std::string FValidator;  // of the kept bytes; "" when nothing can be resumed
+  int64_t FSize = 0;       // of the locked file when it was opened
+  bool FValidatorOnDisk = false;
+  bool FGone = false;  // the locked file's bytes are in place or discarded
   int64_t FKept = 0;
   int64_t FWhole = 0;  // the size a continuing answer gives the whole file
   bool FResumed = false;

@@ -12,6 +12,9 @@ struct TTransferCheck {
   int64_t MaxSize = 0;
   // When not empty: the hex SHA-256 the bytes as fetched must have.
   std::string Sha256;
+  // The target is the file's final place, not a staging folder: its bytes reach the disk
+  // before it takes the name, so a crash leaves it whole or absent.
+  bool Durable = false;
 };
 
 }  // namespace vyn

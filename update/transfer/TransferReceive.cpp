@@ -36,7 +36,6 @@ bool TVudIvazoz::ReceiveWithChecks(TDownload& download, TTemporaryFile& temporar
   bool timedOut = false;
   int64_t total = partial ? partial->ResumedBytes() : 0;
   if (!cancel) {
-    char block[KReadBlockSize];
     std::chrono::steady_clock::time_point lastEvents;
     for (;;) {
       const auto now = std::chrono::steady_clock::now();
@@ -44,7 +43,9 @@ bool TVudIvazoz::ReceiveWithChecks(TDownload& download, TTemporaryFile& temporar
         lastEvents = now;
         UserInterface().ProcessPendingEvents();
       }
-      const long n = request.Read(block, sizeof block);
+      // The block is written and hashed where the request holds it: one copy fewer per byte.
+      const char* block = nullptr;
+      const long n = request.ReadInPlace(block, KReadBlockSize);
       if (n < 0) {
         readError = true;
         timedOut = IsTimeoutError(request.ErrorCode()) ||
@@ -105,10 +106,10 @@ bool TVudIvazoz::ReceiveWithChecks(TDownload& download, TTemporaryFile& temporar
 
 bool TVudIvazoz::PlaceDownload(TDownload& download, TTemporaryFile& temporary, bool uncompress) {
   const std::string& target = download.Target;
-  const unsigned mode = TargetFileMode(target, temporary.Head());
-  bool placed = DeleteOldTarget(*this, target);
-  temporary.Release();
-  if (!MoveToTarget(*this, temporary.Path(), target, mode)) placed = false;
+  const TOldTarget old = LookAtTarget(target);
+  const unsigned mode = TargetFileMode(old, temporary.Head(), FileCreationMask());
+  bool placed = DeleteOldTarget(*this, target, old);
+  if (!MoveToTarget(*this, temporary, target, mode, download.Check.Durable)) placed = false;
   if (download.Partial) download.Partial->Forget();
   CustomProcess(target);
   // Only a file that is really in place is unpacked.

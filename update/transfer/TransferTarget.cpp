@@ -10,25 +10,30 @@
 #include "platform/FileCreationMode.h"
 #include "platform/FileMove.h"
 #include "update/VudIvazoz.h"
+#include "update/transfer/TransferTemporary.h"
 
 namespace vyn {
 
-unsigned TargetFileMode(const std::string& target, const std::string& head) {
-  // Only a file that is really there hands on its mode: a link's target is someone else's.
+TOldTarget LookAtTarget(const std::string& target) {
   struct stat st {};
-  if (lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  return NewFileMode(head, CurrentUmask(022));
+  if (lstat(target.c_str(), &st) != 0) return {};
+  return {true, S_ISREG(st.st_mode), static_cast<unsigned>(st.st_mode & 07777)};
 }
 
-bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target) {
-  struct stat st {};
-  if (lstat(target.c_str(), &st) != 0) return true;
+unsigned TargetFileMode(const TOldTarget& old, const std::string& head, unsigned mask) {
+  // Only a file that is really there hands on its mode: a link's target is someone else's.
+  if (old.PlainFile) return old.Mode;
+  return NewFileMode(head, mask);
+}
+
+bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target, const TOldTarget& old) {
+  if (!old.Exists) return true;
   // unlink removes a link itself, never what it points to.
-  if (unlink(target.c_str()) == 0) return true;
+  if (unlink(target.c_str()) == 0 || errno == ENOENT) return true;
   // The Windows read-only and hidden attributes stand for missing write permission here. Only
   // a plain file is made writable, and never through a link; a folder's mode is never changed.
-  if (S_ISREG(st.st_mode)) {
-    fchmodat(AT_FDCWD, target.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+  if (old.PlainFile) {
+    fchmodat(AT_FDCWD, target.c_str(), old.Mode | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     if (unlink(target.c_str()) == 0) return true;
   }
   engine.LogStatus(msgCannotDelete, target, 19, 6);
@@ -36,13 +41,15 @@ bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target) {
   return false;
 }
 
-bool MoveToTarget(TVudIvazoz& engine, const std::string& temporary, const std::string& target,
-                  unsigned mode) {
-  fchmodat(AT_FDCWD, temporary.c_str(), mode, AT_SYMLINK_NOFOLLOW);
-  if (MoveFileReplacing(temporary, target, mode)) return true;
-  engine.LogStatus(msgCannotRename, temporary + " to " + target, 19, 7);
-  engine.AddToLog("Unable to rename file " + temporary + " to " + target);
-  DiscardTemporary(engine, temporary);
+bool MoveToTarget(TVudIvazoz& engine, TTemporaryFile& temporary, const std::string& target,
+                  unsigned mode, bool durable) {
+  temporary.Release();
+  const std::string& path = temporary.Path();
+  temporary.SetMode(mode);
+  if ((!durable || temporary.SyncData()) && MoveFileReplacing(path, target, mode)) return true;
+  engine.LogStatus(msgCannotRename, path + " to " + target, 19, 7);
+  engine.AddToLog("Unable to rename file " + path + " to " + target);
+  DiscardTemporary(engine, path);
   return false;
 }
 

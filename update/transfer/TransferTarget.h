@@ -8,20 +8,30 @@
 namespace vyn {
 
 class TVudIvazoz;
+class TTemporaryFile;
 
-// The mode a file takes at `target`: the old target's when there is one, else 0666 less the
-// umask, plus the executable bits (less the umask) when the file's first bytes `head` make it
-// an ELF file or a script.
-unsigned TargetFileMode(const std::string& target, const std::string& head);
+// What is at a target before a file is put there: looked at once, never through a link.
+struct TOldTarget {
+  bool Exists = false;
+  bool PlainFile = false;
+  unsigned Mode = 0;
+};
+TOldTarget LookAtTarget(const std::string& target);
+
+// The mode a file takes at a target: the old target's when it is a plain file, else 0666 less
+// the file-creation mask `mask`, plus the executable bits (less `mask`) when the file's first
+// bytes `head` make it an ELF file or a script.
+unsigned TargetFileMode(const TOldTarget& old, const std::string& head, unsigned mask);
 
 // Deletes `target` when it exists, making it and its folder writable for a second try. On
 // failure writes message 972 and the raw log line; false.
-bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target);
+bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target, const TOldTarget& old);
 
-// Moves `temporary` to `target` (also across file systems) with the mode given. On failure
+// Releases the finished `temporary` and moves it to `target` (also across file systems) with the
+// mode given; with `durable` its bytes are put on the disk before it takes the name. On failure
 // writes message 973 and the raw log line, removes the temporary file; false.
-bool MoveToTarget(TVudIvazoz& engine, const std::string& temporary, const std::string& target,
-                  unsigned mode);
+bool MoveToTarget(TVudIvazoz& engine, TTemporaryFile& temporary, const std::string& target,
+                  unsigned mode, bool durable);
 
 // Removes a temporary file that is no longer wanted; a failure goes to the log as a raw line.
 void DiscardTemporary(TVudIvazoz& engine, const std::string& temporary);

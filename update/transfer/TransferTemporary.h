@@ -4,16 +4,14 @@
 // so no failed or interrupted transfer leaves it behind.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/FileDescriptor.h"
 #include "update/trust/Sha256.h"
 
 namespace vyn {
-
-class TVudIvazoz;
 
 class TTemporaryFile {
 public:
@@ -24,6 +22,8 @@ public:
   // first `keep` bytes (hashed on the way, when `hashed`) and nothing after them: a transfer
   // that goes on where an earlier one stopped, or with `keep` 0 starts afresh under that name.
   TTemporaryFile(const std::string& path, int64_t keep, bool hashed);
+  // The same for the file already open as `file` (taken over) under the name `path`.
+  TTemporaryFile(TFileDescriptor file, const std::string& path, int64_t keep, bool hashed);
   ~TTemporaryFile();
   TTemporaryFile(const TTemporaryFile&) = delete;
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -34,19 +34,28 @@ public:
   void Write(const char* data, size_t size);
   // The lower-case hex SHA-256 of everything written; only for a hashed file, and only once.
   std::string Sha256();
-  // Flushes and closes the file.
+  // Writes out what is still buffered. The file stays open for SetMode and SyncData.
   void Close();
+  // Gives the file its final permissions through the open file, never through a name.
+  bool SetMode(unsigned mode);
+  // Puts the bytes written on the disk, for a file that takes its final name at once.
+  bool SyncData();
   // The caller takes over the file (to move it, or to remove it itself).
   void Release() { FReleased = true; }
 
 private:
+  // Takes over the file: keeps its first `keep` bytes, drops the rest, writes after them.
+  void Start(int64_t keep);
+  void WriteOut();
+
   std::string FPath;
   std::string FHead;
   std::optional<TSha256> FHash;
-  // Declared before FFile: outlives the stream that uses it. Left uninitialised: clearing it
-  // would cost a small download more than writing it.
+  TFileDescriptor FFile;
+  // Left uninitialised: clearing it would cost a small download more than writing it.
   std::unique_ptr<char[]> FBuffer;
-  FILE* FFile = nullptr;
+  size_t FBuffered = 0;
+  int64_t FWritten = 0;  // where the buffered bytes go in the file
   bool FReleased = false;
 };
 

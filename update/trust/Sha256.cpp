@@ -11,8 +11,17 @@
 
 namespace vyn {
 
+namespace {
+// Fetched once: looking the algorithm up again for every hash costs a small file more than
+// hashing it.
+const EVP_MD* Sha256Algorithm() {
+  static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return fetched ? fetched : EVP_sha256();
+}
+}  // namespace
+
 TSha256::TSha256() : FContext(EVP_MD_CTX_new()) {
-  if (!FContext || EVP_DigestInit_ex(FContext.get(), EVP_sha256(), nullptr) != 1)
+  if (!FContext || EVP_DigestInit_ex(FContext.get(), Sha256Algorithm(), nullptr) != 1)
     throw std::runtime_error("SHA-256 is not available");
 }
 
