@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "TestEnvironment.h"
 #include "platform/FolderNames.h"
 #include "platform/Folders.h"
+#include "platform/SyncFileSystem.h"
 
 namespace vyn {
 namespace {
@@ -183,6 +185,17 @@ TEST(Folders, FindFileNoCaseFollowsTheFolder) {
   WriteFileText(folder + "/Said.TXT", "");
   NoteFileAdded(folder + "/Said.TXT");
   EXPECT_EQ(FindFileNoCase(folder, "said.txt"), folder + "/Said.TXT");
+}
+
+TEST(Folders, AFileSystemIsSyncedThroughAFolderOfIt) {
+  const std::string folder = TestRoot() + "/synced";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  WriteFileText(folder + "/staged.bin", "bytes");
+  EXPECT_TRUE(SyncFileSystem(folder));
+  EXPECT_FALSE(SyncFileSystem(folder + "/missing"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(SyncFileSystem(folder + "/staged.bin"));
+  EXPECT_EQ(errno, ENOTDIR);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "EngineProbe.h"
 #include "TestEnvironment.h"
 #include "update/transfer/Base64.h"
-#include "update/transfer/SyncFileSystem.h"
 
 namespace vyn {
 namespace {
@@ -46,17 +45,6 @@ TEST(TransferSupport, Base64OfOneBytePerCharacter) {
            {"\xC3\xA9", "6Q=="},  // U+00E9 is one byte 0xE9
            {"\xFF", "/w=="}})     // a stray byte stands for itself
     EXPECT_EQ(Base64Encode(text), encoded) << text;
-}
-
-TEST(TransferSupport, AFileSystemIsSyncedThroughAFolderOfIt) {
-  const test::TIsolatedEnvironment environment;
-  const std::string folder = environment.Root();
-  test::WriteFileText(folder + "/staged.bin", "bytes");
-  EXPECT_TRUE(SyncFileSystem(folder));
-  EXPECT_FALSE(SyncFileSystem(folder + "/missing"));
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_FALSE(SyncFileSystem(folder + "/staged.bin"));
-  EXPECT_EQ(errno, ENOTDIR);
 }
 
 TEST(TransferConnection, StartAndStopOverHttpAndWithoutConnecting) {

@@ -10,7 +10,7 @@
 #include "update/files/UpdaterCommandLine.h"
 #include "update/files/UpdaterStart.h"
 #include "update/log/Messages.h"
-#include "update/transfer/SyncFileSystem.h"
+#include "platform/SyncFileSystem.h"
 
 namespace vyn {
 

@@ -10,7 +10,7 @@
 #include "update/files/MoveDownload.h"
 #include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
-#include "update/transfer/SyncFileSystem.h"
+#include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
 #include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"

@@ -1,4 +1,4 @@
-#include "update/transfer/SyncFileSystem.h"
+#include "platform/SyncFileSystem.h"
 
 #include <fcntl.h>
 #include <unistd.h>
