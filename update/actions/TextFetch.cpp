@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/FileData.h"
+#include "platform/FileDescriptor.h"
 #include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/StringList.h"
@@ -19,18 +21,12 @@ namespace {
 
 // The whole file, read only when it is a regular file reached without a symbolic link.
 std::optional<std::string> ReadRegularFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  std::optional<std::string> bytes;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.emplace();
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes->append(buffer, static_cast<size_t>(n));
-    if (n < 0) bytes.reset();
-  }
-  close(fd);
+  std::string bytes;
+  if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !ReadAll(file.Get(), bytes))
+    return std::nullopt;
   return bytes;
 }
 

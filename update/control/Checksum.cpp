@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
+#include "platform/FileDescriptor.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn {
@@ -24,17 +26,17 @@ std::array<uint32_t, 256> MakeCrcTable() {
 // Feeds every byte of the file to `add` in blocks; false when the file cannot be opened.
 template <typename TAdd>
 bool ForEachByte(const std::string& path, TAdd add) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return false;
   unsigned char buffer[KBlockSize];
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    // A file that cannot be read to its end has no checksum: a part of it would pass for one.
+    if (n < 0) return false;
+    if (n == 0) return true;
     for (ssize_t i = 0; i < n; ++i) add(buffer[i]);
-    if (static_cast<size_t>(n) < sizeof buffer) break;
   }
-  ::close(fd);
-  return true;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "update/log/SystemError.h"
@@ -83,16 +84,17 @@ bool TVudIvazoz::ExecAndWait(const std::string& command, bool /*showWindow*/, bo
     return false;
   }
 
-  int outputFd = -1;
+  TFileDescriptor outputFile;
   if (!output.empty()) {
-    outputFd = open(output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (outputFd < 0) {
+    outputFile = TFileDescriptor(
+        open(output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (outputFile.Get() < 0) {
       RecordStartFailure(errno);
       return false;
     }
   }
-  const TProcessResult started = SpawnChild(argv, outputFd);
-  if (outputFd >= 0) close(outputFd);
+  const TProcessResult started = SpawnChild(argv, outputFile.Get());
+  outputFile = TFileDescriptor();
   if (!started.Started) {
     RecordStartFailure(started.Error);
     return false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileMove.h"
 #include "platform/Folders.h"
 #include "update/transfer/TransferTarget.h"
@@ -20,19 +21,15 @@ std::string HeadOf(int fd) {
 }  // namespace
 
 bool MoveDownload(const std::string& from, const std::string& to, unsigned mask) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return false;
+  const TFileDescriptor file(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const int in = file.Get();
   struct stat st {};
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return false;
-  }
+  if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const unsigned mode = TargetFileMode(LookAtTarget(to), HeadOf(in), mask);
   const unsigned before = st.st_mode & 07777;
   const bool moved = fchmod(in, mode) == 0 && MoveFileReplacing(from, to, mode);
   if (!moved) fchmod(in, before);
   if (moved) NoteFileAdded(to);
-  close(in);
   return moved;
 }
 

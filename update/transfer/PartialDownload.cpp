@@ -9,6 +9,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/FileData.h"
 #include "update/net/InternetRequest.h"
 #include "update/trust/Sha256.h"
 
@@ -35,11 +36,10 @@ std::string ValidatorOf(const TInternetRequest& request) {
 
 // None when there is no such file to read.
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.Get() < 0) return std::nullopt;
   char buffer[KLongestValidator + 1];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  close(fd);
+  const ssize_t n = read(file.Get(), buffer, sizeof buffer);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
 }
 
@@ -71,16 +71,16 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
   const std::string name = "WUPD-" + hash.HexDigest().substr(0, 16);
   FPath = folder + name + ".part";
   FValidatorPath = folder + name + ".validator";
-  FLock = open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  FLock = TFileDescriptor(open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const int lock = FLock.Get();
   struct stat held {
   }, named{};
   // The lock counts only on the file that still has the name: one renamed or removed meanwhile
   // belongs to a transfer that has ended.
-  if (FLock < 0 || flock(FLock, LOCK_EX | LOCK_NB) != 0 || fstat(FLock, &held) != 0 ||
+  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0 || fstat(lock, &held) != 0 ||
       lstat(FPath.c_str(), &named) != 0 || !S_ISREG(held.st_mode) || held.st_ino != named.st_ino ||
       held.st_dev != named.st_dev) {
-    if (FLock >= 0) close(FLock);
-    FLock = -1;
+    FLock = TFileDescriptor();
     return;
   }
   FSize = held.st_size;
@@ -92,15 +92,14 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
 }
 
 TPartialDownload::~TPartialDownload() {
-  if (FLock < 0) return;
+  if (FLock.Get() < 0) return;
   // A transfer that never wrote a byte leaves no empty file behind.
   struct stat held {
   }, named{};
-  if (!FGone && fstat(FLock, &held) == 0 && held.st_size == 0 &&
+  if (!FGone && fstat(FLock.Get(), &held) == 0 && held.st_size == 0 &&
       lstat(FPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
       held.st_dev == named.st_dev)
     unlink(FPath.c_str());
-  close(FLock);
 }
 
 std::string TPartialDownload::RangeHeaders() const {
@@ -145,25 +144,23 @@ int64_t TPartialDownload::WholeSize(const TInternetRequest& request) const {
 }
 
 TTemporaryFile TPartialDownload::Open(const TInternetRequest& request, bool hashed) {
-  if (FLock < 0) return TTemporaryFile(FFolder, hashed);
+  if (FLock.Get() < 0) return TTemporaryFile(FFolder, hashed);
   const std::string validator = ValidatorOf(request);
   FNamed = !validator.empty();
   // The locked file itself, without looking for it by name again.
-  TFileDescriptor held(fcntl(FLock, F_DUPFD_CLOEXEC, 0));
+  TFileDescriptor held(fcntl(FLock.Get(), F_DUPFD_CLOEXEC, 0));
   if (FResumed) return TTemporaryFile(std::move(held), FPath, FKept, hashed);
   // Old bytes never meet a new validator: they go before it is written. Nobody else writes
   // either file while the lock is held, so what was seen of them still holds.
   if (FValidatorOnDisk) unlink(FValidatorPath.c_str());
   FValidatorOnDisk = false;
-  if (FSize > 0 && ftruncate(FLock, 0) != 0) FNamed = false;
+  if (FSize > 0 && ftruncate(FLock.Get(), 0) != 0) FNamed = false;
   if (FNamed) {
-    const int fd =
-        open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    FValidatorOnDisk = fd >= 0;
+    const TFileDescriptor file(
+        open(FValidatorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FValidatorOnDisk = file.Get() >= 0;
     // Without it the download still goes on; it only cannot be resumed.
-    FNamed = fd >= 0 && write(fd, validator.data(), validator.size()) ==
-                            static_cast<ssize_t>(validator.size());
-    if (fd >= 0) close(fd);
+    FNamed = FValidatorOnDisk && WriteAll(file.Get(), validator);
   }
   return TTemporaryFile(std::move(held), FPath, 0, hashed);
 }
@@ -173,7 +170,7 @@ bool TPartialDownload::KeepForNextTry() const {
 }
 
 void TPartialDownload::Forget() {
-  if (FLock >= 0 && FValidatorOnDisk) unlink(FValidatorPath.c_str());
+  if (FLock.Get() >= 0 && FValidatorOnDisk) unlink(FValidatorPath.c_str());
   FValidatorOnDisk = false;
   FGone = true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileDescriptor.h"
 #include "update/transfer/TransferTemporary.h"
 
 namespace vyn {
@@ -55,7 +56,7 @@ private:
 
   std::string FFolder;
   std::string FPath;
-  int FLock = -1;  // the file at FPath, locked; -1 when another transfer has it
+  TFileDescriptor FLock;  // the file at FPath, locked; none when another transfer has it
   std::string FValidatorPath;
   std::string FValidator;  // of the kept bytes; "" when nothing can be resumed
   int64_t FSize = 0;       // of the locked file when it was opened

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/FileData.h"
+#include "platform/FileDescriptor.h"
 #include "update/actions/StringList.h"
 
 namespace vyn {
@@ -28,25 +30,14 @@ void SaveLines(const std::string& path, const QString& text) {
 
   // The staging folder is private, but a link or a pipe planted there must still not redirect
   // or block the write.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("Cannot create file " + path + ": " + std::strerror(errno));
+  TFileDescriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (file.Get() < 0)
+    throw std::runtime_error("Cannot create file " + path + ": " + std::strerror(errno));
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
-    close(fd);
+  if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(file.Get(), 0) != 0)
     throw std::runtime_error("Cannot write file " + path + ": not a plain file");
-  }
-  size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = errno;
-      close(fd);
-      throw std::runtime_error("Cannot write file " + path + ": " + std::strerror(error));
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0)
+  if (!WriteAll(file.Get(), data) || file.Close() != 0)
     throw std::runtime_error("Cannot write file " + path + ": " + std::strerror(errno));
 }
 
