@@ -69,7 +69,7 @@ bool TComponentProcessor::CopySuffixed(const std::string& name, const std::strin
   FLog.Write("Upd copying file : " + from + " to " + target + base);
   const std::string to = ReplacedFile(target, base);
   if (FTransaction.Place(
-          to, [&](const std::string& incoming) { return WriteCopy(staged, incoming, to); })) {
+          to, [&](const std::string& incoming) { return WriteShared(staged, incoming, to); })) {
     FTransaction.RemoveOnCommit(staged);
     return true;
   }

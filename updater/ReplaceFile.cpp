@@ -81,6 +81,19 @@ bool WriteCopy(const std::string& from, const std::string& incoming, const std::
   return in.Get() >= 0 && CopyReplacing(in.Get(), incoming, replaced, false);
 }
 
+bool WriteShared(const std::string& from, const std::string& incoming,
+                 const std::string& replaced) {
+  const TFileDescriptor in = OpenPlainFile(from);
+  struct stat st {};
+  if (in.Get() < 0 || fstat(in.Get(), &st) != 0) return false;
+  // Linked through the descriptor: the file checked is the file linked.
+  const std::string opened = "/proc/self/fd/" + std::to_string(in.Get());
+  if (st.st_nlink == 1 &&
+      linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, incoming.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return TakeOwnerAndMode(in.Get(), in.Get(), replaced);
+  return CopyReplacing(in.Get(), incoming, replaced, false);
+}
+
 bool WriteMoved(const std::string& from, const std::string& incoming, const std::string& replaced) {
   const TFileDescriptor in = OpenPlainFile(from);
   if (in.Get() < 0) return false;
