@@ -116,27 +116,33 @@ bool IsAcceptableJournalPath(const std::string& path) {
   return !EndsWith(path, KBackupSuffix) && !EndsWith(path, KIncomingSuffix);
 }
 
+// One write for each line: whatever kills the updater, a line is in the journal before the
+// updater goes on to what it announces.
 bool TJournalWriter::WriteLine(const std::string& line) {
   const std::string text = line + "\n";
-  return write(FFile.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-         fsync(FFile.Get()) == 0;
+  return write(FFile.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+bool TJournalWriter::Sync() {
+  return Started() && fsync(FFile.Get()) == 0;
 }
 
 bool TJournalWriter::Append(const TJournalEntry& entry) {
   if (!Started()) {
     FFile = TFileDescriptor(
         open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!Started() || !WriteLine(KHeader) || !SyncFolder(FolderOf(FPath))) return false;
+    // A journal found empty after a crash would be refused, and block every later update.
+    if (!Started() || !WriteLine(KHeader) || !Sync() || !SyncFolder(FolderOf(FPath))) return false;
   }
   return WriteLine(EntryLine(entry));
 }
 
 bool TJournalWriter::MarkApplied() {
-  return Started() && WriteLine(KApplied);
+  return Started() && WriteLine(KApplied) && Sync();
 }
 
 bool TJournalWriter::MarkFinished() {
-  return Started() && WriteLine(KFinished);
+  return Started() && WriteLine(KFinished) && Sync();
 }
 
 bool TJournalWriter::Remove() {

@@ -1,7 +1,8 @@
 #pragma once
 // The journal of an apply in progress, kept in the staging folder: every file the updater is
-// about to replace or create and every folder it is about to make, each line flushed to disk
-// before the step it announces, so that a later start can put everything back.
+// about to replace or create and every folder it is about to make, each line on disk before the
+// file or folder it names is touched, so that a later start can put everything back. Lines are
+// written as the apply goes and flushed together, once for each batch of files.
 
 #include <sys/types.h>
 
@@ -46,9 +47,11 @@ public:
 
   bool Started() const { return FFile.Get() >= 0; }
   const std::string& Path() const { return FPath; }
-  // Writes the entry and flushes it to disk. The first one creates the journal, never over an
-  // existing file or through a link.
+  // Writes the entry; it is on disk once Sync is done. The first one creates the journal, never
+  // over an existing file or through a link, and flushes its header and its name to disk.
   bool Append(const TJournalEntry& entry);
+  // Flushes every entry written so far to disk.
+  bool Sync();
   // Every file is in place and the start check is to come: from here on the apply is never
   // undone but by the check itself, so a later start only removes the backups.
   bool MarkApplied();

@@ -1,6 +1,5 @@
 #include "updater/ApplyTransaction.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,10 +11,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 #include "platform/SyncFolder.h"
 #include "updater/ComponentKind.h"
+#include "updater/ConcurrentSteps.h"
 #include "updater/Rollback.h"
 
 namespace vyn {
@@ -26,51 +25,14 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// The target in its real folder, so that the journal names what a later start will find
-// however the folder was reached; nullopt when the folder does not exist or the name is no
-// plain name.
-std::optional<std::string> ResolvedTarget(const std::string& target) {
-  const std::string name = std::filesystem::path(target).filename().string();
-  char real[PATH_MAX];
-  struct stat st {};
-  if (name.empty() || name == "." || name == ".." || !realpath(FolderOf(target).c_str(), real) ||
-      stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
-    return std::nullopt;
-  const std::string resolved = JoinPath(real, name);
-  if (!IsAcceptableJournalPath(resolved)) return std::nullopt;
-  return resolved;
-}
-
-bool SyncFile(const std::string& path) {
-  const TFileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  return fd.Get() >= 0 && fsync(fd.Get()) == 0;
-}
-
-// Puts `incoming` in place of `path`, keeping the old file under its backup name, so that the
-// target is the whole old file or the whole new one at every moment. The old file gets a second
-// name by a hard link; where a link is refused (another user's file under protected hard links,
-// a file system without them), the two files are swapped in one step and the old one then
-// renamed to its backup name. Only where the file system refuses the swap too is the old file
-// renamed away before the new one comes in. The journal knows every name the old file can have.
-bool PutInPlaceKeeping(const std::string& path, const std::string& incoming) {
-  const std::string backup = BackupName(path);
-  struct stat st {};
-  if (lstat(backup.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(backup.c_str()) != 0))
-    return false;
-  const std::string folder = FolderOf(path);
-  if (link(path.c_str(), backup.c_str()) == 0)
-    return SyncFolder(folder) && std::rename(incoming.c_str(), path.c_str()) == 0;
-  if (renameat2(AT_FDCWD, incoming.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
-    return std::rename(incoming.c_str(), backup.c_str()) == 0 && SyncFolder(folder);
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  return std::rename(path.c_str(), backup.c_str()) == 0 && SyncFolder(folder) &&
-         std::rename(incoming.c_str(), path.c_str()) == 0;
-}
-
 }  // namespace
 
 TApplyTransaction::TApplyTransaction(const std::string& staging, const TUpdaterLog& log)
-    : FStaging(staging), FLog(log), FJournal(JournalFile(staging)) {}
+    : FStaging(staging), FLog(log), FJournal(JournalFile(staging)) {
+  // The staging folder is the updater's own, locked while it applies: it stays where it is.
+  char real[PATH_MAX];
+  if (realpath(FStaging.c_str(), real)) FRealStaging = real;
+}
 
 bool TApplyTransaction::Record(const TJournalEntry& entry) {
   if (!FJournal.Append(entry)) {
@@ -80,6 +42,33 @@ bool TApplyTransaction::Record(const TJournalEntry& entry) {
   FEntries.push_back(entry);
   FJournaled.emplace(entry.Path, entry.Kind);
   return true;
+}
+
+bool TApplyTransaction::SyncJournal() {
+  if (FJournal.Sync()) return true;
+  FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+  return false;
+}
+
+// The target in its real folder, so that the journal names what a later start will find
+// however the folder was reached; nullopt when the folder does not exist or the name is no
+// plain name. Each folder is resolved once for each batch: a program of the update, which runs
+// between two batches, may move folders.
+std::optional<std::string> TApplyTransaction::ResolvedTarget(const std::string& target) {
+  const std::string name = std::filesystem::path(target).filename().string();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  const std::string folder = FolderOf(target);
+  auto known = FRealFolders.find(folder);
+  if (known == FRealFolders.end()) {
+    char real[PATH_MAX];
+    struct stat st {};
+    if (!realpath(folder.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
+      return std::nullopt;
+    known = FRealFolders.emplace(folder, real).first;
+  }
+  const std::string resolved = JoinPath(known->second, name);
+  if (!IsAcceptableJournalPath(resolved)) return std::nullopt;
+  return resolved;
 }
 
 bool TApplyTransaction::CannotPlace(const std::string& target, const std::string& step, int error) {
@@ -95,12 +84,13 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   if (!path)
     return CannotPlace(target, "its folder is missing or its name is no plain name", errno);
   // A staging folder that is the target folder too still keeps the updater's files its own.
-  char staging[PATH_MAX];
-  if (realpath(FStaging.c_str(), staging) && FolderOf(*path) == staging &&
+  if (FolderOf(*path) == FRealStaging &&
       IsUpdaterFileName(std::filesystem::path(*path).filename().string())) {
     FLog.Write("Upd refused component : " + *path);
     return false;
   }
+  // A file written twice, or read to make its new version (a patch), is in place first.
+  if (FBatch.Holds(*path) && !PutPendingInPlace()) return false;
   struct stat old {};
   const bool replacing = lstat(path->c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return CannotPlace(*path, "it is a folder", 0);
@@ -117,27 +107,27 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   if (lstat(incoming.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || unlink(incoming.c_str()) != 0))
     return CannotPlace(*path, "a left-over " + incoming + " cannot be removed", errno);
   FFolders.insert(FolderOf(*path));
-  const auto step = [](const auto& run) {
-    errno = 0;
-    return run();
-  };
-  const char* failed = nullptr;
-  if (!step([&] { return write(incoming); }))
-    failed = "the new file cannot be written";
-  else if (!step([&] { return SyncFile(incoming); }))
-    failed = "the new file cannot be synced";
-  else if (!step([&] {
-             return keep ? PutInPlaceKeeping(*path, incoming) && FKept.insert(*path).second
-                         : std::rename(incoming.c_str(), path->c_str()) == 0;
-           }))
-    failed = "the new file cannot be renamed over it";
-  if (!failed) {
-    NoteFileAdded(target);
-    return true;
+  errno = 0;
+  if (!write(incoming) || lstat(incoming.c_str(), &st) != 0) {
+    CannotPlace(*path, "the new file cannot be written", errno);
+    unlink(incoming.c_str());
+    return false;
   }
-  CannotPlace(*path, failed, errno);
-  unlink(incoming.c_str());
-  return false;
+  if (keep) FKept.insert(*path);
+  FBatch.Add(*path, keep, st.st_size);
+  NoteFileAdded(target);
+  return !FBatch.Full() || PutPendingInPlace();
+}
+
+bool TApplyTransaction::PutPendingInPlace() {
+  FRealFolders.clear();
+  if (FBatch.Empty()) return true;
+  if (!SyncJournal()) {
+    FBatch.Clear();
+    return false;
+  }
+  TPlacementFailure failure;
+  return FBatch.PutInPlace(failure) || CannotPlace(failure.Path, failure.Step, failure.Error);
 }
 
 bool TApplyTransaction::MakeFolders(const std::string& folder) {
@@ -153,14 +143,21 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
   char real[PATH_MAX];
   if (!realpath(existing.c_str(), real)) return false;
   std::string path = real;
+  std::vector<std::string> made;
   for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
     if (name->empty() || *name == ".") continue;
     if (*name == "..") return false;  // past a folder that does not exist yet
-    const std::string parent = path;
     path = JoinPath(path, *name);
-    if (!IsAcceptableJournalPath(path) || !Record({TJournalKind::jkFolder, path, 0}) ||
-        mkdir(path.c_str(), 0777) != 0 || !SyncFolder(parent))
-      return false;
+    if (!IsAcceptableJournalPath(path) || !Record({TJournalKind::jkFolder, path, 0})) return false;
+    made.push_back(path);
+  }
+  if (made.empty()) return true;
+  if (!SyncJournal()) return false;
+  for (const std::string& created : made) {
+    if (mkdir(created.c_str(), 0777) != 0) return false;
+    // On disk with the batch of the files it is made for, or at the end.
+    FBatch.AddFolder(FolderOf(created));
+    FFolders.insert(FolderOf(created));
   }
   return true;
 }
@@ -208,11 +205,13 @@ bool TApplyTransaction::Commit() {
     }
   }
   GiveBackUnsettled();
-  for (const std::string& staged : FUsedUp) unlink(staged.c_str());
+  RunConcurrently(FUsedUp.size(), [this](size_t i) { unlink(FUsedUp[i].c_str()); });
   return true;
 }
 
 bool TApplyTransaction::RollBack() {
+  // What waits in the batch is journaled: its new files go with the rest.
+  FBatch.Clear();
   if (RollBackEntries(FEntries, FLog) && FJournal.Remove()) {
     FLog.WriteAlways("Upd update rolled back");
     GiveBackUnsettled();

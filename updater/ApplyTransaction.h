@@ -1,15 +1,18 @@
 #pragma once
 // Putting new files in place so that the whole apply can be undone: each target is journaled
 // before it is touched, its old file kept beside it under its backup name, and the new file
-// renamed over it, so that at every moment it is the whole old file or the whole new one.
+// renamed over it, so that at every moment it is the whole old file or the whole new one. New
+// files wait in batches, put in place together with a few syncs for the whole batch.
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "updater/ApplyJournal.h"
+#include "updater/PlacementBatch.h"
 #include "updater/UpdaterLog.h"
 
 namespace vyn {
@@ -25,9 +28,13 @@ public:
   TApplyTransaction& operator=(const TApplyTransaction&) = delete;
 
   // Puts the file `write` makes in place of `target` (relative to the current folder, in a
-  // folder that exists). False, with `target` as it was and the failed step in the log, when any
-  // step fails.
+  // folder that exists): at once when the batch it joins is full, else by PutPendingInPlace at
+  // the latest. False, with the failed step in the log, when any step fails; the apply is then
+  // to be rolled back (a whole batch may have failed with it).
   bool Place(const std::string& target, const TWriter& write);
+  // Puts every file that waits in place: before a program of the update runs, and before the
+  // apply counts as complete. False, with the failed step in the log, as Place.
+  bool PutPendingInPlace();
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
   // A staged component that is used up once the apply is committed; until then it stays, so
@@ -48,18 +55,23 @@ public:
   bool RollBack();
 
 private:
+  std::optional<std::string> ResolvedTarget(const std::string& target);
   // Logs why `target` was not placed, with the system's text for `error` unless it is 0; false.
   bool CannotPlace(const std::string& target, const std::string& step, int error);
 
   bool Record(const TJournalEntry& entry);
+  bool SyncJournal();
   void GiveBackUnsettled();
 
-  std::string FStaging;  // with its trailing '/'
+  std::string FStaging;      // with its trailing '/'
+  std::string FRealStaging;  // without it, as it really is; "" when it cannot be resolved
+  std::map<std::string, std::string> FRealFolders;  // target folders as given, as they really are
   const TUpdaterLog& FLog;
   TJournalWriter FJournal;
   std::vector<TJournalEntry> FEntries;
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
-  std::set<std::string> FKept;                     // replaced files whose backup is made
+  std::set<std::string> FKept;       // replaced files whose backup is made or on its way
+  TPlacementBatch FBatch;            // new files written, waiting to be put in place
   std::set<std::string> FFolders;    // folders whose renames must be durable before the end
   std::vector<std::string> FUsedUp;  // staged components to remove once committed
   std::string FUnsettled;            // the journal set aside by TakeOver; "" when none

@@ -54,8 +54,7 @@ bool TComponentProcessor::ProcessComponent(const std::string& name, const std::s
     case TComponentKind::ckCabinet:
       return ExtractCab(name, staged, staging, target);
     case TComponentKind::ckProgram:
-      RunProgram(name, staged, target);
-      return true;
+      return RunProgram(name, staged, target);
     case TComponentKind::ckLZFile:
       return ExpandLZ(name, staged, staging, target);
   }
@@ -70,7 +69,7 @@ bool TComponentProcessor::CopySuffixed(const std::string& name, const std::strin
   FLog.Write("Upd copying file : " + from + " to " + target + base);
   const std::string to = ReplacedFile(target, base);
   if (FTransaction.Place(
-          to, [&](const std::string& incoming) { return WriteCopy(staged, incoming, to); })) {
+          to, [&](const std::string& incoming) { return WriteShared(staged, incoming, to); })) {
     FTransaction.RemoveOnCommit(staged);
     return true;
   }
@@ -79,13 +78,15 @@ bool TComponentProcessor::CopySuffixed(const std::string& name, const std::strin
 }
 
 // What the program does is beyond the journal, and its exit code carries no meaning: setup
-// programs report success in more ways than 0.
-void TComponentProcessor::RunProgram(const std::string& name, const std::string& staged,
+// programs report success in more ways than 0. It finds every file before it in place.
+bool TComponentProcessor::RunProgram(const std::string& name, const std::string& staged,
                                      const std::string& target) {
   FLog.Write("Upd execute " + name + " " + target);
+  if (!FTransaction.PutPendingInPlace()) return false;
   RunAndWait({staged});
   Pause500();
   FTransaction.RemoveOnCommit(staged);
+  return true;
 }
 
 // Expanded into a scratch folder, then moved over the file it replaces (that may be a running

@@ -17,8 +17,8 @@ public:
   // `staging` and `target` end with '/' (target may be "": the current folder). Every file is
   // put in place through the transaction. False when the component could not be applied: it
   // is not a plain name of the staging folder, its staged file is no plain file, or a file of
-  // it could not be written. A component that is not staged, and what a program to run does,
-  // count as applied.
+  // it (or of the batch it puts in place) could not be written or put in place. A component
+  // that is not staged, and what a program to run does, count as applied.
   bool ProcessComponent(const std::string& name, const std::string& staging,
                         const std::string& target);
 
@@ -30,7 +30,7 @@ private:
   bool ExtractCab(const std::string& name, const std::string& staged, const std::string& staging,
                   const std::string& target);
   bool PlaceExtracted(const std::string& scratch, const std::string& target);
-  void RunProgram(const std::string& name, const std::string& staged, const std::string& target);
+  bool RunProgram(const std::string& name, const std::string& staged, const std::string& target);
   bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& staging,
                 const std::string& target);
 

@@ -81,6 +81,23 @@ bool WriteCopy(const std::string& from, const std::string& incoming, const std::
   return in.Get() >= 0 && CopyReplacing(in.Get(), incoming, replaced, false);
 }
 
+bool WriteShared(const std::string& from, const std::string& incoming,
+                 const std::string& replaced) {
+  const TFileDescriptor in = OpenPlainFile(from);
+  struct stat st {};
+  if (in.Get() < 0 || fstat(in.Get(), &st) != 0) return false;
+  // A file that goes to another owner is copied: what that owner could do to it through the
+  // new name must not reach the staged file, which a rolled-back apply uses again.
+  struct stat old {};
+  const bool sameOwner = lstat(replaced.c_str(), &old) != 0 || old.st_uid == st.st_uid;
+  // Linked through the descriptor: the file checked is the file linked.
+  const std::string opened = "/proc/self/fd/" + std::to_string(in.Get());
+  if (st.st_nlink == 1 && sameOwner &&
+      linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, incoming.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return TakeOwnerAndMode(in.Get(), in.Get(), replaced);
+  return CopyReplacing(in.Get(), incoming, replaced, false);
+}
+
 bool WriteMoved(const std::string& from, const std::string& incoming, const std::string& replaced) {
   const TFileDescriptor in = OpenPlainFile(from);
   if (in.Get() < 0) return false;

@@ -14,6 +14,13 @@ std::string ReplacedFile(const std::string& folder, const std::string& name);
 // replace `replaced`.
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced);
 
+// Makes the plain file `from` (never through a link) the new file `incoming` too, by a second
+// name: no data is copied, and removing `from` once the apply is committed frees nothing. The
+// file then has the permissions `replaced` hands on, under both names. Where it has a second
+// name already (it replaces another file too), `replaced` is another user's, or no second name
+// can be made (another file system), it is copied.
+bool WriteShared(const std::string& from, const std::string& incoming, const std::string& replaced);
+
 // Moves the plain file `from` to the new file `incoming`, which is to replace `replaced`; on
 // another file system it is copied with its last-write time, then removed.
 bool WriteMoved(const std::string& from, const std::string& incoming, const std::string& replaced);

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/Folders.h"
 #include "platform/SyncFolder.h"
+#include "updater/ConcurrentSteps.h"
 
 namespace vyn {
 
@@ -101,12 +103,20 @@ bool RollBackEntries(const std::vector<TJournalEntry>& entries, const TUpdaterLo
 }
 
 void RemoveBackups(const std::vector<TJournalEntry>& entries) {
+  std::map<std::string, bool> real;  // each folder looked at once, however many files it holds
+  std::vector<const TJournalEntry*> replaced;
   for (const TJournalEntry& entry : entries) {
-    const std::string backup = BackupName(entry.Path);
-    if (entry.Kind == TJournalKind::jkReplaced && IsKeptFile(backup, entry.OldInode) &&
-        StateOfFolder(FolderOf(entry.Path)) == TFolderState::fsReal)
-      unlink(backup.c_str());
+    if (entry.Kind != TJournalKind::jkReplaced) continue;
+    const std::string folder = FolderOf(entry.Path);
+    auto known = real.find(folder);
+    if (known == real.end())
+      known = real.emplace(folder, StateOfFolder(folder) == TFolderState::fsReal).first;
+    if (known->second) replaced.push_back(&entry);
   }
+  RunConcurrently(replaced.size(), [&](size_t i) {
+    const std::string backup = BackupName(replaced[i]->Path);
+    if (IsKeptFile(backup, replaced[i]->OldInode)) unlink(backup.c_str());
+  });
 }
 
 }  // namespace vyn

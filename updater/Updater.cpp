@@ -19,7 +19,7 @@ namespace vyn {
 namespace {
 
 // Applies the components in order. The first that cannot be applied ends the apply, and every
-// file put in place before it is put back.
+// file put in place before it is put back; so does a last batch of files that cannot be.
 bool ApplyComponents(const TUpdaterArguments& arguments, const std::string& staging,
                      TApplyTransaction& transaction, const TUpdaterLog& log) {
   TComponentProcessor processor(log, transaction);
@@ -30,7 +30,10 @@ bool ApplyComponents(const TUpdaterArguments& arguments, const std::string& stag
     transaction.RollBack();
     return false;
   }
-  return true;
+  if (transaction.PutPendingInPlace()) return true;
+  log.WriteAlways("Upd failed to put the new files in place, rolling back");
+  transaction.RollBack();
+  return false;
 }
 
 // A journal left by an interrupted apply is settled before anything else, then this apply

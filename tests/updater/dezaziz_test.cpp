@@ -147,6 +147,31 @@ TEST_F(DezazizTest, ASuffixedCopyReplacesTheFileKeepingItsPermissions) {
           "Upd copying file : " + FStaging + "tool_NEW to " + FApp + "/tool"}));
 }
 
+// A staged file becomes the new file by a second name; one that a list names for two targets
+// still gives each its own permissions, and a rolled-back apply leaves its text as it was.
+TEST_F(DezazizTest, AStagedFileForTwoTargetsTakesThePermissionsOfEach) {
+  fs::create_directories(FApp + "/sub");
+  WriteFileText(FApp + "/a.txt", "old");
+  chmod((FApp + "/a.txt").c_str(), 0640);
+  WriteFileText(FApp + "/sub/a.txt", "#!/bin/sh\necho old\n");
+  chmod((FApp + "/sub/a.txt").c_str(), 0750);
+  ForceDirectories(FApp + "/bad.txt");
+  Stage("a.txt_NEW", "new", 0600);
+  Stage("bad.txt_NEW", "bad");
+  Stage("list.inf",
+        "[FILES]\nCOUNT=2\nFILE1=a.txt_NEW\nTARGET1={APP}\nFILE2=a.txt_NEW\nTARGET2={APP}\\sub\n");
+
+  Apply({"list.inf", "bad.txt_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "old");
+  EXPECT_EQ(ReadFileText(FStaging + "a.txt_NEW"), "new");
+  Apply({"list.inf"});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new");
+  EXPECT_EQ(Mode(FApp + "/a.txt"), 0640u);
+  EXPECT_EQ(ReadFileText(FApp + "/sub/a.txt"), "new");
+  EXPECT_EQ(Mode(FApp + "/sub/a.txt"), 0750u);
+  EXPECT_FALSE(FileExists(FStaging + "a.txt_NEW"));
+}
+
 TEST_F(DezazizTest, AComponentListAppliesItsEntriesInTheirTargets) {
   Stage("zero.inf", "[FILES]\nCOUNT=0\nFILE1=one.txt_NEW\n");
   Stage("empty.inf", "[FILES]\n");

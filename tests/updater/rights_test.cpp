@@ -52,6 +52,12 @@ protected:
 TEST_F(RightsTest, RootKeepsTheOwnerOfAReplacedFile) {
   InstallProgram(test::KSecondUser);
   Stage("tool_NEW", "#!/bin/sh\necho new\n", 0600);
+  // Rolled back first: the staged file was never handed to the other user.
+  ASSERT_EQ(mkdir((FApp + "/blocked").c_str(), 0755), 0);
+  Stage("blocked_NEW", "a folder stands at its name");
+  Apply({"tool_NEW", "blocked_NEW"});
+  EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho old\n");
+  EXPECT_EQ(OwnershipOf(FStaging + "tool_NEW"), (TOwnership{0, 0, 0600}));
   Apply({"tool_NEW"});
   EXPECT_EQ(ReadFileText(FApp + "/tool"), "#!/bin/sh\necho new\n");
   EXPECT_EQ(OwnershipOf(FApp + "/tool"),

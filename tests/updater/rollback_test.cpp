@@ -154,6 +154,33 @@ protected:
     return started.Started && written() >= lines;
   }
 
+  // After a kill: every file is whole old or whole new. Then settled both ways: --recover
+  // brings back the old version, and the same command line again (`again`) settles the
+  // interrupted apply and then applies the whole update. True when the kill left the apply
+  // unfinished.
+  bool ExpectWholeThenSettled(bool again) {
+    const TTree killed = ReadTree(FApp);
+    for (const auto& [name, data] : FNew) {
+      const auto found = killed.find(name);
+      const auto old = FOld.find(name);
+      if (found == killed.end())
+        EXPECT_TRUE(old == FOld.end()) << name << " is gone";
+      else
+        EXPECT_TRUE(found->second == data || (old != FOld.end() && found->second == old->second))
+            << name << " is neither whole old nor whole new";
+    }
+    const std::string journal = ReadFileText(Journal());
+    const bool unfinished =
+        FileExists(Journal()) && journal.find("\nfinished\n") == std::string::npos;
+    if (again)
+      Run(Arguments());
+    else
+      EXPECT_EQ(Recover(FStaging), 0);
+    EXPECT_FALSE(FileExists(Journal()));
+    EXPECT_EQ(ReadTree(FApp), unfinished && !again ? FOld : FNew);
+    return unfinished;
+  }
+
   std::string FWork = fs::canonical(test::TestRoot()).string() + "/work/";
   TTree FOld, FNew;
 };
@@ -182,33 +209,98 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
     ASSERT_TRUE(StartApply(started, lines));
     kill(started.Pid, SIGKILL);
     ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
-
-    const TTree killed = ReadTree(FApp);
-    for (const auto& [name, data] : FNew) {
-      const auto found = killed.find(name);
-      const auto old = FOld.find(name);
-      if (found == killed.end())
-        EXPECT_TRUE(old == FOld.end()) << name << " is gone";
-      else
-        EXPECT_TRUE(found->second == data || (old != FOld.end() && found->second == old->second))
-            << name << " is neither whole old nor whole new";
-    }
-    const std::string journal = ReadFileText(Journal());
-    const bool unfinished =
-        FileExists(Journal()) && journal.find("\nfinished\n") == std::string::npos;
-    interrupted += unfinished;
-    // Both ways on: --recover brings back the old version, and the same command line again
-    // settles the interrupted apply and then applies the whole update.
-    const bool again = round % 2 == 0;
-    if (again)
-      Run(Arguments());
-    else
-      EXPECT_EQ(Recover(FStaging), 0);
-    EXPECT_FALSE(FileExists(Journal()));
-    EXPECT_EQ(ReadTree(FApp), unfinished && !again ? FOld : FNew);
+    interrupted += ExpectWholeThenSettled(round % 2 == 0);
   }
   // Most kills must land inside the apply, or the rounds prove nothing.
   EXPECT_GE(interrupted, 10);
+}
+
+// The files wait in a batch once journaled; the batch's old files get their backup names, the
+// disk is synced once, and the new files are renamed in. A signal delivered as the updater
+// enters the k-th call of a step lands exactly there, wherever the batch is.
+TEST_F(KilledApplyTest, KilledInsideABatchEveryFileIsWholeAndRecoveryBringsBackTheOld) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Injections;  // "%" stands for k
+    std::vector<int> Calls;               // the values of k
+  } cases[] = {
+      // The first 20 renames move the cabinet's files beside their targets, the rest put the
+      // batch in place.
+      {"killed at a rename", {"rename:signal=KILL:when=%"}, {1, 20, 21, 40, 70}},
+      {"told to end at a rename", {"rename:signal=TERM:when=%"}, {35}},
+      {"killed at a link to a backup name", {"link:signal=KILL:when=%"}, {1, 44}},
+      {"killed at the sync of the batch", {"syncfs:signal=KILL:when=%"}, {1}},
+      {"killed at a swap, no link allowed",
+       {"link:error=EPERM", "renameat2:signal=KILL:when=%"},
+       {1, 30}},
+  };
+  int round = 0;
+  int interrupted = 0;
+  for (const auto& c : cases) {
+    for (const int k : c.Calls) {
+      SCOPED_TRACE(std::string(c.Name) + ", k = " + std::to_string(k));
+      FLauncher = {"/usr/bin/strace", "-qq", "-o", "/dev/null"};
+      for (std::string injection : c.Injections) {
+        const size_t at = injection.find('%');
+        if (at != std::string::npos) injection.replace(at, 1, std::to_string(k));
+        FLauncher.insert(FLauncher.end(), {"-e", "inject=" + injection});
+      }
+      Prepare();
+      const TProcessResult started = Start(Arguments());
+      ASSERT_TRUE(started.Started);
+      int exitCode = -1;
+      ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
+      FLauncher.clear();
+      interrupted += ExpectWholeThenSettled(round++ % 2 == 0);
+    }
+  }
+  EXPECT_EQ(interrupted, round);
+}
+
+// Where the disk or the file system fails a step of a batch, nothing is left half done.
+TEST_F(KilledApplyTest, AStepOfABatchThatFailsRollsBackTheWholeApply) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
+  const struct {
+    const char* Name;
+    std::string Injection;
+    std::string Said;
+  } cases[] = {
+      {"the sync of the batch", "syncfs:error=EIO",
+       "Upd cannot place " + FApp + " : its file system cannot be synced (Input/output error)"},
+      {"a rename", "rename:error=EIO:when=40",
+       " : the new file cannot be renamed over it (Input/output error)"},
+      // The journal's header, the staging folder, the folder the cabinet makes, then the batch.
+      {"the journal's sync before the batch", "fsync:error=EIO:when=4",
+       "Upd failed to put the new files in place, rolling back"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Prepare();
+    fs::remove(Log());
+    FLauncher = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", "inject=" + c.Injection};
+    Run(ApplyArguments({"files.inf", "more.cab"}));
+    FLauncher.clear();
+    EXPECT_EQ(ReadTree(FApp), FOld);
+    EXPECT_FALSE(FileExists(Journal()));
+    const std::string log = ReadFileText(Log());
+    EXPECT_NE(log.find(c.Said), std::string::npos) << log;
+    EXPECT_NE(log.find("Upd update rolled back"), std::string::npos) << log;
+  }
+}
+
+// The syncs of an apply do not grow with its files: the journal's, one of the disk for each
+// batch, the folders' at the end; not one or more for each of the 50 files.
+TEST_F(KilledApplyTest, AnApplySyncsForEachBatchNotForEachFile) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
+  Prepare();
+  const std::string trace = fs::canonical(test::TestRoot()).string() + "/syncs";
+  FLauncher = {"/usr/bin/strace", "-qq", "-o", trace, "-e", "trace=fsync,fdatasync,syncfs,sync"};
+  Run(Arguments());
+  FLauncher.clear();
+  EXPECT_EQ(ReadTree(FApp), FNew);
+  const std::vector<std::string> syncs = test::Lines(ReadFileText(trace));
+  EXPECT_LE(syncs.size(), 10u) << ReadFileText(trace);
 }
 
 TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestartsTheOldVersion) {
@@ -255,8 +347,8 @@ TEST_F(RollbackTest, AComponentThatCannotBeWrittenRollsBackEverythingAndRestarts
         std::find(messages.begin(), messages.end(), "Upd failed to apply list.inf, rolling back");
     ASSERT_NE(failed, messages.end());
     EXPECT_EQ(std::vector<std::string>(failed + 1, messages.end()),
+              // fresh.txt was still waiting beside its target: only that new file goes.
               (std::vector<std::string>{
-                  "Upd rollback removed " + FApp + "/fresh/fresh.txt",
                   "Upd rollback removed " + FApp + "/sub/x.txt",
                   "Upd rollback restored " + FApp + "/a.txt",
                   "Upd rollback restored " + FApp + "/prog",
