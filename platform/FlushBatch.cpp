@@ -1,12 +1,12 @@
 #include "platform/FlushBatch.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
 
 #include "platform/FileDescriptor.h"
+#include "platform/SyncFileSystem.h"
 
 namespace vyn {
 
@@ -26,10 +26,9 @@ bool TFlushBatch::Flush() {
   } else {
     std::set<int> folders;
     for (const TFile& file : FFiles) folders.insert(file.Folder);
-    std::set<dev_t> synced;
+    TFileSystemSyncs syncs;
     for (const int folder : folders) {
-      struct stat st {};
-      if (fstat(folder, &st) != 0 || (synced.insert(st.st_dev).second && syncfs(folder) != 0)) {
+      if (!syncs.Sync(folder)) {
         flushed = false;
         break;
       }

@@ -9,6 +9,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
+#include "platform/SyncFileSystem.h"
 #include "platform/SyncFolder.h"
 #include "updater/ApplyJournal.h"
 
@@ -25,15 +26,11 @@ constexpr off_t KMaxBatchBytes = 64 << 20;
 // every name made there reach the disk together. A sync of each file instead costs a flush of
 // the disk's cache each, milliseconds apiece. `failed` is the folder whose sync failed.
 bool SyncFileSystems(const std::set<std::string>& folders, std::string& failed) {
-  std::set<dev_t> synced;
+  TFileSystemSyncs syncs;
   for (const std::string& folder : folders) {
     errno = 0;
     failed = folder;
-    const TFileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 ||
-        (synced.insert(st.st_dev).second && syncfs(fd.Get()) != 0))
-      return false;
+    if (!syncs.Sync(folder)) return false;
   }
   return true;
 }

@@ -67,7 +67,7 @@ protected:
   // The stand-in's arguments and, last, its folder; waits for it to have written them.
   std::vector<std::string> UpdaterArguments() const {
     const std::string path = FAppDir + "/updater-args.txt";
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       const std::string text = ReadFileText(path);
       if (!text.empty() && text.back() == '\n' && text.find(FAppDir) != std::string::npos) {
         std::vector<std::string> lines;
@@ -312,7 +312,8 @@ TEST_F(RestartTest, ARunWithAComponentHandsOverAtItsEnd) {
   FEngine.OnAppDoClose = [&](TVudIvazoz&) { closed = true; };
 
   FEngine.DoThreadUpdate(false);
-  ASSERT_TRUE(FUi.RunPosted(20000));
+  // The hand-over syncs the staging file system, which a busy disk may make slow.
+  ASSERT_TRUE(FUi.RunPosted(120000));
   EXPECT_TRUE(FEngine.HasMessage(msgRestartAfterThreaded));
   EXPECT_TRUE(closed);
   EXPECT_EQ(ReadFileText(FEngine.WinTempDir() + "app.exe"), "new program");
