@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -62,7 +63,14 @@ protected:
   }
 
   TProcessResult Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = FLauncher;
+    std::vector<std::string> argv;
+    // LeakSanitizer cannot work in a traced process: it would end it with an error of its own.
+    if (!FLauncher.empty() && FLauncher.front() == "/usr/bin/strace") {
+      const char* options = std::getenv("ASAN_OPTIONS");
+      argv = {"/usr/bin/env",
+              std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0"};
+    }
+    argv.insert(argv.end(), FLauncher.begin(), FLauncher.end());
     argv.push_back(FStaging + "dezaziz.exe");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return SpawnChild(argv, -1, FApp);
