@@ -35,10 +35,8 @@ bool TComponentProcessor::ApplyPatch(const std::string& name, const std::string&
   const bool applied = FTransaction.Place(patched, [&](const std::string& incoming) {
     if (!WriteCopy(patched, incoming, patched)) return false;
     if (!FLog.Logging()) return RunAndWait({tool, staged, incoming});
-    const int log = FLog.OpenForAppend();
-    const bool ok = RunAndWait({tool, "-v", staged, incoming}, log);
-    if (log >= 0) close(log);
-    return ok;
+    const TFileDescriptor log = FLog.OpenForAppend();
+    return RunAndWait({tool, "-v", staged, incoming}, log.Get());
   });
   if (applied) FTransaction.RemoveOnCommit(staged);
   return applied;

@@ -39,18 +39,18 @@ void TUpdaterLog::Write(const std::string& message) const {
 }
 
 void TUpdaterLog::WriteAlways(const std::string& message) const {
-  const int fd = OpenForAppend();
-  if (fd < 0) return;
+  const TFileDescriptor log = OpenForAppend();
+  if (log.Get() < 0) return;
   const std::string line =
       FormatLogTime(TUpdaterClock::now(), false) + " : [000] " + message + "\r\n";
   // One write per line, so the lines of a child writing to the same file do not interleave.
-  const ssize_t written = write(fd, line.data(), line.size());
+  const ssize_t written = write(log.Get(), line.data(), line.size());
   (void)written;
-  close(fd);
 }
 
-int TUpdaterLog::OpenForAppend() const {
-  return open(FPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+TFileDescriptor TUpdaterLog::OpenForAppend() const {
+  return TFileDescriptor(
+      open(FPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
 }
 
 }  // namespace vyn

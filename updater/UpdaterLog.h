@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/FileDescriptor.h"
+
 namespace vyn {
 
 using TUpdaterClock = std::chrono::system_clock;
@@ -26,8 +28,8 @@ public:
   // A line whether or not logging is on.
   void WriteAlways(const std::string& message) const;
   // The log opened for appending (created when missing, never through a link), for a child's
-  // output; -1 when it cannot be opened. The caller closes it.
-  int OpenForAppend() const;
+  // output; none (-1) when it cannot be opened.
+  TFileDescriptor OpenForAppend() const;
 
 private:
   std::string FPath;
