@@ -76,7 +76,7 @@ bool CopyLocalFile(TVudIvazoz& engine, const std::string& source, const std::str
       engine.UserInterface().ProcessPendingEvents();
       if (n == 0 || cancel) break;
     }
-    temporary->Close();
+    temporary->Finish();
   } catch (const std::runtime_error&) {
     failed = true;
   }

@@ -76,7 +76,7 @@ bool TVudIvazoz::ReceiveWithChecks(TDownload& download, TTemporaryFile& temporar
 
   if (readError) SetLastSystemError(request.ErrorCode(), request.ErrorText());
   download.Request.reset();
-  temporary.Close();
+  temporary.Finish();
   FCancelled = cancel;
   // An FTP file is checked against its listed size as an HTTP body is against its length.
   if (tooLong || (size > 0 && !readError && total != size)) {

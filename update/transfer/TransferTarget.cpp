@@ -46,7 +46,9 @@ bool MoveToTarget(TVudIvazoz& engine, TTemporaryFile& temporary, const std::stri
   temporary.Release();
   const std::string& path = temporary.Path();
   temporary.SetMode(mode);
-  if ((!durable || temporary.SyncData()) && MoveFileReplacing(path, target, mode)) return true;
+  if ((!durable || temporary.SyncData()) && temporary.Close() &&
+      MoveFileReplacing(path, target, mode))
+    return true;
   engine.LogStatus(msgCannotRename, path + " to " + target, 19, 7);
   engine.AddToLog("Unable to rename file " + path + " to " + target);
   DiscardTemporary(engine, path);

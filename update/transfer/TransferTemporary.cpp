@@ -108,7 +108,7 @@ std::string TTemporaryFile::Sha256() {
   return digest;
 }
 
-void TTemporaryFile::Close() {
+void TTemporaryFile::Finish() {
   if (FBuffered > 0) WriteOut();
 }
 
@@ -118,6 +118,10 @@ bool TTemporaryFile::SetMode(unsigned mode) {
 
 bool TTemporaryFile::SyncData() {
   return fdatasync(FFile.Get()) == 0;
+}
+
+bool TTemporaryFile::Close() {
+  return FFile.Close() == 0;
 }
 
 }  // namespace vyn

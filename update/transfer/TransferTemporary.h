@@ -34,12 +34,14 @@ public:
   void Write(const char* data, size_t size);
   // The lower-case hex SHA-256 of everything written; only for a hashed file, and only once.
   std::string Sha256();
-  // Writes out what is still buffered. The file stays open for SetMode and SyncData.
-  void Close();
+  // Writes out what is still buffered. The file stays open for SetMode, SyncData and Close.
+  void Finish();
   // Gives the file its final permissions through the open file, never through a name.
   bool SetMode(unsigned mode);
   // Puts the bytes written on the disk, for a file that takes its final name at once.
   bool SyncData();
+  // Closes the file; false when the system reports a write it could not do after all.
+  bool Close();
   // The caller takes over the file (to move it, or to remove it itself).
   void Release() { FReleased = true; }
 
