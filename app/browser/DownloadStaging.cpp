@@ -17,20 +17,25 @@
 namespace vyn {
 
 QString FileErrorText(int error) {
-  static const struct {
-    int Errors[2];
-    const char* Text;
-  } texts[] = {
-      {{EACCES, EPERM}, "accès refusé"},
-      {{EROFS, EROFS}, "le support est en lecture seule"},
-      {{ENOSPC, EDQUOT}, "espace disque insuffisant"},
-      {{ENOENT, ENOTDIR}, "dossier introuvable"},
-      {{ENAMETOOLONG, ENAMETOOLONG}, "nom trop long"},
-      {{EISDIR, EISDIR}, "un dossier porte ce nom"},
-  };
-  for (const auto& text : texts)
-    if (text.Errors[0] == error || text.Errors[1] == error) return QString::fromUtf8(text.Text);
-  return QString::fromLocal8Bit(std::strerror(error));
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("accès refusé");
+    case EROFS:
+      return QStringLiteral("le support est en lecture seule");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("espace disque insuffisant");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("dossier introuvable");
+    case ENAMETOOLONG:
+      return QStringLiteral("nom trop long");
+    case EISDIR:
+      return QStringLiteral("un dossier porte ce nom");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
+  }
 }
 
 bool TDownloadStaging::Create(const QString& folder, QString& error) {
