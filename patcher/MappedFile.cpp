@@ -16,7 +16,12 @@ TMappedFile::TMappedFile(int fd, size_t size) : FSize(size) {
 }
 
 TMappedFile::~TMappedFile() {
+  Release();
+}
+
+void TMappedFile::Release() {
   if (FData) munmap(FData, FSize);
+  FData = nullptr;
 }
 
 }  // namespace vyn::patcher

@@ -14,6 +14,8 @@ public:
   TMappedFile& operator=(const TMappedFile&) = delete;
 
   const void* Data() const { return FData; }
+  // Unmaps it now rather than at the end.
+  void Release();
   size_t Size() const { return FSize; }
 
 private:

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "patcher/FrameLimits.h"
@@ -18,6 +19,7 @@
 #include "platform/FileBeside.h"
 #include "platform/FileDescriptor.h"
 #include "platform/OwnerAndMode.h"
+#include "platform/SyncFolder.h"
 
 namespace vyn::patcher {
 
@@ -81,7 +83,8 @@ public:
     if (!FFile.Write({data, size})) ThrowSystemError("cannot write the new file");
   }
 
-  // Gives it the owner and mode of `target`, writes it to disk and renames it over the target.
+  // Gives it the owner and mode of `target`, writes it to disk and renames it over the target;
+  // the folder is left to flush.
   void Replace(const TTargetFile& target) {
     unsigned mode = 0;
     switch (KeepOwnerAndMode(FFile.Fd(), target.Status(), mode)) {
@@ -94,7 +97,7 @@ public:
     }
     if (!FFile.SetMode(mode)) ThrowSystemError("cannot set the new file's permissions");
     if (!FFile.Flush()) ThrowSystemError("cannot write the new file to disk");
-    if (!FFile.Place(target.Name()))
+    if (!FFile.Rename(target.Name()))
       ThrowSystemError("cannot put the new file in place of the target");
   }
 
@@ -109,7 +112,7 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
   TFileDescriptor patch = OpenPatch(patchPath, sizes.Patch);
   TTargetFile target(targetPath);
   sizes.Reference = static_cast<uint64_t>(target.Status().st_size);
-  const TMappedFile reference(target.Fd(), static_cast<size_t>(sizes.Reference));
+  TMappedFile reference(target.Fd(), static_cast<size_t>(sizes.Reference));
 
   std::vector<char> input(ZSTD_DStreamInSize());
   ZSTD_inBuffer in{input.data(), ReadSome(patch.Get(), input), 0};
@@ -162,6 +165,12 @@ TPatchSizes ApplyPatch(const std::string& patchPath, const std::string& targetPa
 
   target.CheckUnchanged();
   result.Replace(target);
+  // The replaced file is freed with its last reference, which on some disks costs as much as
+  // the flush of the folder: both at once.
+  std::thread flush([&target] { SyncFolder(target.Folder()); });
+  reference.Release();
+  target.CloseFile();
+  flush.join();
   return sizes;
 }
 

@@ -23,6 +23,9 @@ public:
 
   // Throws when the folder no longer holds the file that was opened under its name.
   void CheckUnchanged() const;
+  // Closes the file, the folder staying open: once the file is replaced, this was the last
+  // reference to it, and its space goes back to the file system.
+  void CloseFile() { FFile.Close(); }
 
 private:
   std::string FPath;

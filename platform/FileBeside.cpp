@@ -75,11 +75,16 @@ bool TFileBeside::Close() {
 }
 
 bool TFileBeside::Place(const std::string& name, TPlacing placing) {
-  if (!RenameAt(FFolder, FName, FFolder, name, placing)) return false;
-  FName.clear();
+  if (!Rename(name, placing)) return false;
   // The file is in place either way; a folder that cannot be flushed only leaves the rename
   // to the system's own writeback.
   SyncFolder(FFolder);
+  return true;
+}
+
+bool TFileBeside::Rename(const std::string& name, TPlacing placing) {
+  if (!RenameAt(FFolder, FName, FFolder, name, placing)) return false;
+  FName.clear();
   return true;
 }
 

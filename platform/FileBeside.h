@@ -45,6 +45,9 @@ public:
   // Renames the file to `name` in its folder and flushes the folder; from then on the file is
   // no longer this object's. False (errno set) when the rename fails.
   bool Place(const std::string& name, TPlacing placing = plReplace);
+  // Place without the flush of the folder, for a caller that has more to do meanwhile: it
+  // flushes the folder itself (SyncFolder).
+  bool Rename(const std::string& name, TPlacing placing = plReplace);
   // Its name, for the caller to place or remove from now on.
   std::string HandOver();
 
