@@ -15,6 +15,7 @@
 #include "platform/SyncFolder.h"
 #include "updater/ComponentKind.h"
 #include "updater/ConcurrentSteps.h"
+#include "updater/DetachedWork.h"
 #include "updater/Rollback.h"
 
 namespace vyn {
@@ -197,14 +198,20 @@ bool TApplyTransaction::Commit() {
       FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
       return false;
     }
-    RemoveBackups(FEntries);
-    if (!FJournal.Remove()) return false;
-    if (!FUnsettled.empty() && unlink(FUnsettled.c_str()) == 0) {
-      FLog.WriteAlways("Upd the complete update took over from " + FUnsettled);
-      FUnsettled.clear();
-    }
+    // The journal goes after the backups it names: a cleanup cut short is finished by the
+    // next recovery.
+    RunDetached([this] {
+      RemoveBackups(FEntries);
+      if (!FJournal.Remove()) return;
+      if (!FUnsettled.empty() && unlink(FUnsettled.c_str()) == 0) {
+        FLog.WriteAlways("Upd the complete update took over from " + FUnsettled);
+        FUnsettled.clear();
+      }
+      GiveBackUnsettled();
+    });
+  } else {
+    GiveBackUnsettled();
   }
-  GiveBackUnsettled();
   RunConcurrently(FUsedUp.size(), [this](size_t i) { unlink(FUsedUp[i].c_str()); });
   return true;
 }

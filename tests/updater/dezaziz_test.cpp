@@ -77,6 +77,7 @@ TEST_F(DezazizTest, NothingIsAppliedWhileTheApplicationRuns) {
   ASSERT_TRUE(CollectChild(application.Pid, 60000, exitCode));
   ASSERT_TRUE(watching) << "the updater never waited for the application";
   ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+  AwaitStagingUnlocked();
   EXPECT_GE(TClock::now() - closed, std::chrono::milliseconds(500));  // the pause after the close
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new");
   const std::vector<std::string> messages = LogMessages();
@@ -503,6 +504,7 @@ TEST_F(DezazizTest, KilledWhileApplyingItLeavesEveryFileWholeOldOrWholeNew) {
     kill(started.Pid, SIGKILL);
     int exitCode = 0;
     ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
+    AwaitStagingUnlocked();
     for (const std::string& name : names) {
       const std::string data = ReadFileText(FApp + "/" + name);
       EXPECT_TRUE(data == oldData || data == newData) << name << " holds " << data.size();

@@ -108,6 +108,7 @@ TEST_F(RightsTest, AFileThatCannotBeLinkedNeverGoesMissing) {
     struct stat st {};
     if (lstat((FApp + "/prog").c_str(), &st) != 0) ++missing;
   }
+  AwaitStagingUnlocked();
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(ReadFileText(FApp + "/prog"), "new");
   EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));

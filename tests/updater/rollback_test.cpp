@@ -191,6 +191,7 @@ TEST_F(KilledApplyTest, KilledAtAnyMomentEveryFileIsWholeAndRecoveryBringsBackTh
   ASSERT_TRUE(started.Started);
   int exitCode = -1;
   ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
+  AwaitStagingUnlocked();
   EXPECT_EQ(ReadTree(FApp), FNew);
   EXPECT_EQ(Recover(FStaging), 0);  // a finished update is never rolled back
   EXPECT_EQ(ReadTree(FApp), FNew);
@@ -251,6 +252,7 @@ TEST_F(KilledApplyTest, KilledInsideABatchEveryFileIsWholeAndRecoveryBringsBackT
       ASSERT_TRUE(started.Started);
       int exitCode = -1;
       ASSERT_TRUE(CollectChild(started.Pid, 60000, exitCode));
+      AwaitStagingUnlocked();
       FLauncher.clear();
       interrupted += ExpectWholeThenSettled(round++ % 2 == 0);
     }
@@ -424,6 +426,7 @@ TEST_F(RollbackTest, AStartCheckCutShortKeepsTheNewVersion) {
     kill(updater.Pid, signal);  // a log-out, or worse
     int exitCode = -1;
     ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+    AwaitStagingUnlocked();
 
     EXPECT_EQ(ReadFileText(FApp + "/prog"), newVersion);
     if (signal != SIGKILL) {
@@ -493,6 +496,7 @@ TEST_F(UnsettledJournalTest, AnApplyThatDoesNotCompleteLeavesItAsItWas) {
   kill(hold, SIGKILL);
   int exitCode = -1;
   ASSERT_TRUE(CollectChild(updater.Pid, 60000, exitCode));
+  AwaitStagingUnlocked();
 
   EXPECT_EQ(Recover(FStaging), 1);
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
@@ -559,11 +563,36 @@ TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
   int exitCode = -1;
   ASSERT_TRUE(CollectChild(first.Pid, 60000, exitCode));
   ASSERT_TRUE(CollectChild(second.Pid, 60000, exitCode));
+  AwaitStagingUnlocked();
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
   EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
   EXPECT_FALSE(FileExists(Journal()));
   EXPECT_EQ(ReadFileText(Log()).find("interrupted update found"), std::string::npos);
   EXPECT_EQ(StartProcess({"flock", "-n", FStaging, "true"}, true).ExitCode, 0);
+}
+
+// The old files are freed by a child of the updater, after the apply: one killed there leaves
+// the new files in place and its work to the next updater.
+TEST_F(RollbackTest, AnOldFileFreedAfterTheApplyIsLeftToTheNextRunWhenTheCleanupIsKilled) {
+  WriteFileText(FApp + "/a.txt", "old a");
+  Stage("a.txt_NEW", "new a");
+  FLauncher = {"/usr/bin/strace", "-qq", "-f", "-o", "/dev/null", "-P",
+               FApp + "/a.txt.dezaziz-old", "-e", "trace=unlink", "-e", "inject=unlink:signal=KILL"};
+  // The updater itself ends well: what was killed is another process.
+  EXPECT_EQ(Run(ApplyArguments({"a.txt_NEW"})), 0);
+  FLauncher.clear();
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt.dezaziz-old"), "old a");
+  EXPECT_NE(ReadFileText(Journal()).find("\nfinished\n"), std::string::npos);
+
+  fs::remove(Log());
+  Apply({});
+  EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
+  EXPECT_FALSE(FileExists(FApp + "/a.txt.dezaziz-old"));
+  EXPECT_FALSE(FileExists(Journal()));
+  const std::vector<std::string> messages = ComponentMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Upd finished update settled"),
+            messages.end());
 }
 
 TEST_F(RollbackTest, RecoverFindsTheOldFileWhereASwapLeftIt) {
