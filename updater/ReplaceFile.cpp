@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "platform/FileCreationMode.h"
 #include "platform/FileData.h"
@@ -25,17 +26,27 @@ TFileDescriptor OpenPlainFile(const std::string& path) {
   return fd;
 }
 
+// The status of the file a new one replaces, never through a link; nullopt when there is none.
+std::optional<struct stat> ReplacedStatus(const std::string& replaced) {
+  struct stat st {};
+  if (lstat(replaced.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
 // Gives the new file `to` the replaced file's owner and permissions (an executable stays
 // executable); a link's target is someone else's, so only a plain file hands them on, and a new
 // file gets the usual mode, from its first bytes in `from`. When the owner cannot be kept, the
 // set-user-id and set-group-id bits go: they would lend the replaced file's rights to the new
-// file's owner.
-bool TakeOwnerAndMode(int to, int from, const std::string& replaced) {
-  struct stat st {};
-  if (lstat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    mode_t mode = st.st_mode & 07777;
-    if (fchown(to, st.st_uid, st.st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
-    return fchmod(to, mode) == 0;
+// file's owner. What the new file has already is left as it is: each change is a write to disk.
+bool TakeOwnerAndMode(int to, int from, const std::optional<struct stat>& replaced) {
+  if (replaced && S_ISREG(replaced->st_mode)) {
+    struct stat own {};
+    if (fstat(to, &own) != 0) return false;
+    mode_t mode = replaced->st_mode & 07777;
+    // A change of owner clears the set-id bits: the mode is set again after one.
+    const bool chown = own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid;
+    if (chown && fchown(to, replaced->st_uid, replaced->st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
+    return (!chown && (own.st_mode & 07777) == mode) || fchmod(to, mode) == 0;
   }
   char head[4];
   const ssize_t n = pread(from, head, sizeof head, 0);
@@ -64,7 +75,7 @@ bool CopyReplacing(int in, const std::string& incoming, const std::string& repla
   TFileDescriptor out(
       open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   const bool ok = out.Get() >= 0 && CopyInto(in, out.Get()) &&
-                  TakeOwnerAndMode(out.Get(), in, replaced) &&
+                  TakeOwnerAndMode(out.Get(), in, ReplacedStatus(replaced)) &&
                   (!keepTime || KeepLastWriteTime(in, out.Get()));
   return out.Get() >= 0 && out.Close() == 0 && ok;
 }
@@ -88,13 +99,13 @@ bool WriteShared(const std::string& from, const std::string& incoming,
   if (in.Get() < 0 || fstat(in.Get(), &st) != 0) return false;
   // A file that goes to another owner is copied: what that owner could do to it through the
   // new name must not reach the staged file, which a rolled-back apply uses again.
-  struct stat old {};
-  const bool sameOwner = lstat(replaced.c_str(), &old) != 0 || old.st_uid == st.st_uid;
+  const std::optional<struct stat> old = ReplacedStatus(replaced);
+  const bool sameOwner = !old || old->st_uid == st.st_uid;
   // Linked through the descriptor: the file checked is the file linked.
   const std::string opened = "/proc/self/fd/" + std::to_string(in.Get());
   if (st.st_nlink == 1 && sameOwner &&
       linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, incoming.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return TakeOwnerAndMode(in.Get(), in.Get(), replaced);
+    return TakeOwnerAndMode(in.Get(), in.Get(), old);
   return CopyReplacing(in.Get(), incoming, replaced, false);
 }
 
@@ -102,7 +113,7 @@ bool WriteMoved(const std::string& from, const std::string& incoming, const std:
   const TFileDescriptor in = OpenPlainFile(from);
   if (in.Get() < 0) return false;
   if (std::rename(from.c_str(), incoming.c_str()) == 0)
-    return TakeOwnerAndMode(in.Get(), in.Get(), replaced);
+    return TakeOwnerAndMode(in.Get(), in.Get(), ReplacedStatus(replaced));
   if (errno != EXDEV || !CopyReplacing(in.Get(), incoming, replaced, true)) return false;
   unlink(from.c_str());
   return true;
