@@ -1,11 +1,11 @@
 #include "app/uMain.h"
 
+#include "app/AboutModule.h"
 #include "app/ErrorReporting.h"
 #include "app/GlyphButton.h"
 #include "app/Glyphs.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
-#include "app/about/uAboutWithUpdate.h"
 #include "app/browser/FeatureSwitches.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
@@ -373,7 +373,7 @@ void TfrmMain::mnuInternetFeatureControlsClick() {
 void TfrmMain::mnuAproposDeClick() {
   // A server of one's own (a test, a demonstration) is named in the environment.
   const QString url = qEnvironmentVariable("VYN_UPDATE_URL");
-  ShowAbout(url.isEmpty() ? QString::fromLatin1(UpdateControlFileURL) : url);
+  OpenAboutBox(url.isEmpty() ? QString::fromLatin1(UpdateControlFileURL) : url);
 }
 
 // Navigation feedback

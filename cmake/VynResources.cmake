@@ -1,7 +1,7 @@
 # vyn_embed_resource(TARGET NAME FILE [PACKED]): links FILE's bytes into TARGET as the resource
-# NAME (see platform/Resources.h), registered when the program starts. PACKED stores FILE
-# packed to SZDD instead, its header keeping FILE's last name character. FILE may be a
-# generator expression such as $<TARGET_FILE:other>; it is read at build time.
+# NAME (see platform/Resources.h), registered when the program starts or the module loads.
+# PACKED stores FILE packed to SZDD instead, its header keeping FILE's last name character. FILE
+# may be a generator expression such as $<TARGET_FILE:other>; it is read at build time.
 function(vyn_embed_resource target name file)
   cmake_parse_arguments(ARG "PACKED" "" "" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -37,6 +37,9 @@ function(vyn_embed_resource target name file)
   add_library(${id}_resource OBJECT ${source})
   target_link_libraries(${id}_resource PRIVATE vyn_platform)
   get_target_property(type ${target} TYPE)
+  if(type MATCHES "^(MODULE|SHARED)_LIBRARY$")
+    set_target_properties(${id}_resource PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
   if(type STREQUAL "STATIC_LIBRARY")
     # Nothing references the registration, so an archive member would never be pulled in: the
     # object goes onto the link line of every program that links the library.

@@ -2,8 +2,9 @@
 """The installed tree of the browser, from `cmake --install` or from the newest .deb in dist/.
 
 check_package.py install BUILD_DIR VERSION: installs into a temporary prefix, checks the files,
-the validators, both programs' command lines, and starts the installed browser until its main
-window shows (needs DISPLAY).
+the validators, both programs' command lines, starts the installed browser until its main window
+shows and opens its about box, which it loads from the installed module (needs DISPLAY and a
+D-Bus session).
 check_package.py deb DIST_DIR VERSION: unpacks the newest package with dpkg-deb -x and runs
 both programs from there; exits 77 (skipped) when there is no package.
 """
@@ -69,6 +70,31 @@ def check_files(prefix):
             fail(f"the {n}x{n} icon is not a {n}x{n} PNG")
 
 
+VERSION_NOTE = b"\x04\x00\x00\x00\x34\x00\x00\x00\x01\x00\x00\x00VYN\x00"
+
+
+def version_note(path):
+    """The 52-byte version record of the program or module at `path`, or None."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.find(VERSION_NOTE)
+    return data[at + len(VERSION_NOTE):at + len(VERSION_NOTE) + 52] if at >= 0 else None
+
+
+def check_about_module(prefix):
+    """The about box module sits in the package's own folder of libraries, where the browser
+    looks for it, and carries the browser's version note: it loads no module of another build."""
+    modules = glob.glob(os.path.join(prefix, "lib/vynwebbrowser/vynWebBrowser-about.so")) + \
+        glob.glob(os.path.join(prefix, "lib/*/vynwebbrowser/vynWebBrowser-about.so"))
+    if len(modules) != 1:
+        fail(f"the about box module is not installed once in lib/.../vynwebbrowser: {modules}")
+    note = version_note(modules[0])
+    if note is None or note != version_note(os.path.join(prefix, "bin/vynWebBrowser")):
+        fail("the about box module does not carry the browser's version note")
+    if os.stat(modules[0]).st_mode & 0o022:
+        fail("the about box module may be written by others")
+
+
 def validate(prefix):
     checks = [("desktop-file-validate", "share/applications/vynWebBrowser.desktop", []),
               ("appstreamcli", "share/metainfo/vynwebbrowser.metainfo.xml", ["validate", "--no-net"])]
@@ -77,6 +103,28 @@ def validate(prefix):
             print(f"SKIPPED: {tool} is not installed (scripts/install-deps installs it)")
             continue
         run([tool] + arguments + [os.path.join(prefix, path)])
+
+
+def about_box_shows(prefix, env, version):
+    """The installed browser finds its about box module in the package's folder of libraries,
+    takes it as its own build and shows the about box with its version."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                    "selfupdate"))
+    import browser
+    from desktop import Desktop
+    desktop = Desktop()
+    env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               LANG="fr_FR.UTF-8")
+    process = subprocess.Popen([os.path.join(prefix, "bin/vynWebBrowser"), "about:blank"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        app = desktop.application("vynWebBrowser", pid=process.pid)
+        shown = browser.shown_version(desktop, browser.open_about(desktop, app))
+        if shown != version:
+            fail(f"the installed about box shows {shown!r}, not {version!r}")
+    finally:
+        process.send_signal(signal.SIGKILL)
+        process.wait()
 
 
 def main_window_shows(prefix, env, home):
@@ -115,9 +163,11 @@ def main():
             prefix = os.path.join(temp, "prefix")
             run(["cmake", "--install", where, "--prefix", prefix])
             check_files(prefix)
+            check_about_module(prefix)
             validate(prefix)
             check_programs(prefix, version, env)
             main_window_shows(prefix, env, home)
+            about_box_shows(prefix, env, version)
         else:
             packages = sorted(glob.glob(os.path.join(where, "vynwebbrowser_*.deb")), key=os.path.getmtime)
             if not packages:
@@ -127,6 +177,7 @@ def main():
             run(["dpkg-deb", "-x", packages[-1], root])
             prefix = os.path.join(root, "usr")
             check_files(prefix)
+            check_about_module(prefix)
             check_programs(prefix, version, env)
     print("OK")
 

@@ -1,7 +1,8 @@
 """A release of a newer vynWebBrowser, made in a folder and served over HTTP on 127.0.0.1.
 
-The control file announces the newer version by its version note; the new executable is an
-application component, so the updater replaces it once the running browser has ended. Plain
+The control file announces the newer version by its version note; the new executable and its
+about box module are application components, so the updater replaces them once the running
+browser has ended. Plain
 HTTP is taken only signed: the control file is signed with a throw-away minisign key, whose
 public key the browser is given in VYN_UPDATE_PUBLIC_KEY, and binds every text and file by its
 size and SHA-256.
@@ -33,10 +34,20 @@ LICENCE = (
 GUIDE = "Guide de démarrage de vynWebBrowser\n\nCliquez sur la maison pour revenir à l'accueil.\n"
 
 
+# The about box module, which the browser loads only when it carries the browser's own build.
+MODULE = "vynWebBrowser-about.so"
+
+
+def module_of(executable):
+    """The about box module built beside `executable`."""
+    return os.path.join(os.path.dirname(executable), MODULE)
+
+
 def make_release(folder, new_executable, version):
     """Writes the files of the release into `folder`; the control file is written by serve()."""
     os.makedirs(folder, exist_ok=True)
     shutil.copyfile(new_executable, os.path.join(folder, "vynWebBrowser_NEW"))
+    shutil.copyfile(module_of(new_executable), os.path.join(folder, MODULE + "_NEW"))
     with open(os.path.join(folder, "nouveautes.rtf"), "w", encoding="ascii") as f:
         f.write(WHATS_NEW_RTF % {"version": version})
     with open(os.path.join(folder, "licence.txt"), "w", encoding="utf-8") as f:
@@ -67,15 +78,20 @@ def control_file(base_url, version, folder):
         "[application]\n"
         "appupdate=1\n"
         "appname={APP}\\vynWebBrowser\n"
-        "appcomps=vynWebBrowser_NEW\n"
+        f"appcomps=vynWebBrowser_NEW {MODULE}_NEW\n"
         "[files]\n"
-        "count=2\n"
+        "count=3\n"
         "[file1]\n"
         f"url={base_url}/vynWebBrowser_NEW\n"
         f"descr=Navigateur vynWebBrowser {version}\n"
         + _bound(folder, "vynWebBrowser_NEW", "filesize") +
         "mandatory=1\n"
         "[file2]\n"
+        f"url={base_url}/{MODULE}_NEW\n"
+        f"descr=Boîte « A propos de... » et mise à jour {version}\n"
+        + _bound(folder, MODULE + "_NEW", "filesize") +
+        "mandatory=1\n"
+        "[file3]\n"
         f"url={base_url}/guide.txt\n"
         "descr=Guide de démarrage\n"
         + _bound(folder, "guide.txt", "filesize") +

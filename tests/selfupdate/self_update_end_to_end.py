@@ -1,7 +1,8 @@
 """SelfUpdateEndToEnd: a copy of the browser in its own application folder updates itself from
 a local HTTP server. A person opens the about box, clicks "Mise à jour du programme", walks
 every wizard page and restarts; the old process ends, the updater replaces the executable and
-the new version starts, and its about box shows the new version.
+its about box module and the new version starts, and its about box, loaded from the new module,
+shows the new version.
 
 Usage: self_update_end_to_end.py OLD_EXECUTABLE NEW_EXECUTABLE NEW_VERSION
 (under an X server, inside dbus-run-session)."""
@@ -62,6 +63,8 @@ def main(old_executable, new_executable, new_version):
         check(filecmp.cmp(session.executable, new_executable, shallow=False),
               "the executable was not replaced by the new build")
         check(os.access(session.executable, os.X_OK), "the replaced executable lost its mode")
+        check(filecmp.cmp(session.module, release.module_of(new_executable), shallow=False),
+              "the about box module was not replaced by the new build's")
         check(os.path.exists(os.path.join(session.app_dir, "guide.txt")),
               "the optional component was not installed")
 

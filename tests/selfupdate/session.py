@@ -1,5 +1,6 @@
 """An isolated browser session: its own home, settings, documents and temporary folders, an
-application folder holding a copy of the browser, and the browser started from there."""
+application folder holding a copy of the browser and its about box module, and the browser
+started from there."""
 
 import glob
 import os
@@ -7,6 +8,8 @@ import shutil
 import subprocess
 import tempfile
 import time
+
+import release
 
 
 class Session:
@@ -19,6 +22,9 @@ class Session:
             os.makedirs(folder)
         self.executable = os.path.join(self.app_dir, "vynWebBrowser")
         shutil.copy2(old_executable, self.executable)
+        # The about box, with the update wizard, is a module the browser loads from beside itself.
+        self.module = os.path.join(self.app_dir, release.MODULE)
+        shutil.copy2(release.module_of(old_executable), self.module)
         self.documents = os.path.join(home, "Documents")
         self.env = dict(
             os.environ,
