@@ -14,8 +14,8 @@
 namespace vyn {
 
 namespace {
-// The engine writes blocks of 4096 bytes; the disk gets them four at a time. Larger writes
-// make the page cache take large folios, which cost more to fill than they save.
+// Writes of this size, whatever blocks the network brings. Larger writes make the page cache
+// take large folios, which cost more to fill than they save.
 constexpr size_t KWriteBufferSize = 16 * 1024;
 
 std::string Reason() {
@@ -80,25 +80,31 @@ void TTemporaryFile::Write(const char* data, size_t size) {
   if (size == 0) return;
   if (FHead.size() < 4) FHead.append(data, std::min<size_t>(size, 4 - FHead.size()));
   if (FHash) FHash->Update(data, size);
+  // Small blocks are gathered into whole buffers. A block of a buffer or more goes out straight
+  // from the caller's bytes, after what was gathered, and only its rest waits.
+  if (size >= KWriteBufferSize) {
+    Finish();
+    for (; size >= KWriteBufferSize; data += KWriteBufferSize, size -= KWriteBufferSize)
+      WriteOut(data, KWriteBufferSize);
+  }
   while (size > 0) {
     const size_t n = std::min(size, KWriteBufferSize - FBuffered);
     std::memcpy(FBuffer.get() + FBuffered, data, n);
     FBuffered += n;
     data += n;
     size -= n;
-    if (FBuffered == KWriteBufferSize) WriteOut();
+    if (FBuffered == KWriteBufferSize) Finish();
   }
 }
 
-void TTemporaryFile::WriteOut() {
-  for (size_t done = 0; done < FBuffered;) {
-    const ssize_t n = pwrite(FFile.Get(), FBuffer.get() + done, FBuffered - done, FWritten);
+void TTemporaryFile::WriteOut(const char* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = pwrite(FFile.Get(), data + done, size - done, FWritten);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("Cannot write " + FPath + ": " + Reason());
     done += static_cast<size_t>(n);
     FWritten += n;
   }
-  FBuffered = 0;
 }
 
 std::string TTemporaryFile::Sha256() {
@@ -109,7 +115,8 @@ std::string TTemporaryFile::Sha256() {
 }
 
 void TTemporaryFile::Finish() {
-  if (FBuffered > 0) WriteOut();
+  if (FBuffered > 0) WriteOut(FBuffer.get(), FBuffered);
+  FBuffered = 0;
 }
 
 bool TTemporaryFile::SetMode(unsigned mode) {

@@ -48,7 +48,7 @@ public:
 private:
   // Takes over the file: keeps its first `keep` bytes, drops the rest, writes after them.
   void Start(int64_t keep);
-  void WriteOut();
+  void WriteOut(const char* data, size_t size);
 
   std::string FPath;
   std::string FHead;
