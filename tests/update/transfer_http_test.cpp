@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "SilentListener.h"
@@ -349,6 +350,25 @@ TEST_F(TransferHttp, CancelBeforeOrDuringTheTransferKeepsTheTarget) {
   EXPECT_EQ(ReadFileText(FTarget + "big.bin"), "old");
   EXPECT_TRUE(FDownloaded.empty());
   EXPECT_EQ(StagingFiles(), 0);
+}
+
+// A handler runs while the library holds the bytes: what it throws still reaches the caller,
+// leaves no file behind, and the next download on the connection works.
+TEST_F(TransferHttp, AHandlerThatThrowsMidTransferLeavesNothingAndTheConnectionWorks) {
+  const std::string body = test::Pattern(1 << 20);
+  FServer.Serve("/big.bin", body);
+  FServer.Start();
+  Connect(FServer);
+  WriteFileText(FTarget + "big.bin", "old");
+  FEngine.OnFileProgress = [&](TVudIvazoz&, const std::string&, int64_t pos, int64_t) {
+    if (pos > 100000) throw std::runtime_error("handler failed");
+  };
+  EXPECT_THROW(Get(FServer, "/big.bin"), std::runtime_error);
+  EXPECT_EQ(ReadFileText(FTarget + "big.bin"), "old");
+  EXPECT_EQ(StagingFiles(), 0);
+  FEngine.OnFileProgress = nullptr;
+  EXPECT_TRUE(Get(FServer, "/big.bin"));
+  EXPECT_EQ(ReadFileText(FTarget + "big.bin"), body);
 }
 
 TEST_F(TransferHttp, PasswordsThatHoldAddressCharactersStayOutOfTheLogAndTheMessages) {

@@ -5,6 +5,8 @@
 #include "EngineProbe.h"
 #include "TestEnvironment.h"
 #include "update/transfer/Base64.h"
+#include "update/transfer/TransferTemporary.h"
+#include "update/trust/Sha256.h"
 
 namespace vyn {
 namespace {
@@ -45,6 +47,37 @@ TEST(TransferSupport, Base64OfOneBytePerCharacter) {
            {"\xC3\xA9", "6Q=="},  // U+00E9 is one byte 0xE9
            {"\xFF", "/w=="}})     // a stray byte stands for itself
     EXPECT_EQ(Base64Encode(text), encoded) << text;
+}
+
+// Whatever blocks the bytes come in, around the file's write buffer or across it, they reach
+// the file whole and in order, and the hash is theirs; kept bytes stay before them.
+TEST(TransferTemporary, BytesInAnyBlocksReachTheFileWholeWithTheirHash) {
+  std::string all;
+  for (size_t i = 0; i < 200000; ++i) all += static_cast<char>((i * 131) ^ (i >> 9));
+  const std::string path = test::TestRoot() + "/partial.bin";
+  for (const std::vector<size_t>& blocks : std::vector<std::vector<size_t>>{
+           {16384},                            // whole buffers only
+           {1, 16383, 16384, 16385, 3},        // up to the buffer's end, then past it
+           {4096, 40000, 7, 65536},            // several buffers at once, buffered bytes first
+           {100000}}) {
+    SCOPED_TRACE(testing::PrintToString(blocks));
+    for (const int64_t keep : {int64_t{0}, int64_t{5000}}) {
+      test::WriteFileText(path, all.substr(0, keep) + "stale bytes after the kept ones");
+      TTemporaryFile file(path, keep, true);
+      std::string written = all.substr(0, keep);
+      for (size_t i = 0; written.size() < all.size(); ++i) {
+        const size_t n = std::min(blocks[i % blocks.size()], all.size() - written.size());
+        file.Write(all.data() + written.size(), n);
+        written.append(all, written.size(), n);
+      }
+      file.Finish();
+      EXPECT_TRUE(file.Close());
+      EXPECT_EQ(test::ReadFileText(path), all);
+      TSha256 hash;
+      hash.Update(all.data(), all.size());
+      EXPECT_EQ(file.Sha256(), hash.HexDigest());
+    }
+  }
 }
 
 TEST(TransferConnection, StartAndStopOverHttpAndWithoutConnecting) {

@@ -6,9 +6,10 @@
 namespace vyn::net {
 
 namespace {
-// Network reads twice the default size. One pull of the multi handle may make up to a hundred
-// of them, so this also bounds what waits in memory for the engine's 4096-byte reads.
-constexpr long KReceiveBufferSize = 32 * 1024;
+// Large network reads: a download's bytes go from here to its file with no copy in between, so
+// fewer, larger reads save system calls and waits on the socket. Reads in blocks keep at most
+// one of these, and what the pause lets wait, in memory.
+constexpr long KReceiveBufferSize = 256 * 1024;
 }  // namespace
 
 TCurlCore::TCurlCore(const TSessionOptions& options) : Options(options) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "update/net/CurlCore.h"
 
@@ -57,6 +58,7 @@ TInternetRequest::~TInternetRequest() {
 size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<TInternetRequest*>(self);
   const size_t n = size * count;
+  if (r->FSink) return r->Deliver(data, n);
   if (r->FBuffer.size() - r->FBufferStart >= KMostWaiting) {
     r->FPaused = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -70,6 +72,30 @@ size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, vo
   r->FWindowBytes += static_cast<int64_t>(n);
   r->FAnswered = true;
   return n;
+}
+
+size_t TInternetRequest::Deliver(const char* data, size_t size) {
+  using namespace std::chrono;
+  // One pull of the library may bring many network reads: the owner need not wait for all.
+  if (FTurnDue || (*FOwnersTurn)()) {
+    FTurnDue = FPaused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  const auto started = steady_clock::now();
+  bool taken = false;
+  try {
+    taken = (*FSink)(data, size);
+  } catch (...) {
+    // Nothing may be thrown through the library: it comes out of Receive instead.
+    FSinkError = std::current_exception();
+  }
+  const auto done = steady_clock::now();
+  FSinkTime += done - started;
+  // The server's silence counts from when its bytes were taken, not from when they came.
+  FLastActivity = done;
+  FWindowBytes += static_cast<int64_t>(size);
+  FAnswered = true;
+  return taken ? size : 0;  // anything else ends the transfer
 }
 
 size_t TInternetRequest::HeaderCallback(char* data, size_t size, size_t count, void* self) {
@@ -183,6 +209,7 @@ void TInternetRequest::Drive(TPredicate enough) {
   CURLM* multi = FCore->Multi;
   while (!FDone && !enough()) {
     const auto started = steady_clock::now();
+    FSinkTime = {};
     int running = 0;
     const CURLMcode mc = curl_multi_perform(multi, &running);
     if (mc != CURLM_OK) {
@@ -208,7 +235,7 @@ void TInternetRequest::Drive(TPredicate enough) {
       FLastEvents = now;
       FCore->Options.ProcessEvents();
     }
-    if (Stalled(now, duration_cast<milliseconds>(now - started))) break;
+    if (Stalled(now, duration_cast<milliseconds>(now - started - FSinkTime))) break;
   }
 }
 
@@ -236,14 +263,6 @@ std::string TInternetRequest::Header(const char* name) const {
 }
 
 long TInternetRequest::Read(char* buffer, size_t size) {
-  const char* data = nullptr;
-  const long n = ReadInPlace(data, size);
-  if (n > 0) std::memcpy(buffer, data, static_cast<size_t>(n));
-  return n;
-}
-
-long TInternetRequest::ReadInPlace(const char*& data, size_t size) {
-  // What the last read handed out is given up only now, when it is no longer looked at.
   if (FBufferStart == FBuffer.size()) {
     FBuffer.clear();
     FBufferStart = 0;
@@ -260,9 +279,50 @@ long TInternetRequest::ReadInPlace(const char*& data, size_t size) {
   const size_t available = FBuffer.size() - FBufferStart;
   if (available == 0) return FErrorCode != CURLE_OK ? -1 : 0;
   const size_t n = std::min(available, size);
-  data = FBuffer.data() + FBufferStart;
+  std::memcpy(buffer, FBuffer.data() + FBufferStart, n);
   FBufferStart += n;
   return static_cast<long>(n);
+}
+
+void TInternetRequest::DeliverWaiting() {
+  if (FBufferStart == FBuffer.size()) return;
+  bool taken = false;
+  try {
+    taken = (*FSink)(FBuffer.data() + FBufferStart, FBuffer.size() - FBufferStart);
+  } catch (...) {
+    Finish(CURLE_WRITE_ERROR);
+    throw;
+  }
+  FBuffer.clear();
+  FBufferStart = 0;
+  if (!taken) Finish(CURLE_WRITE_ERROR);
+}
+
+bool TInternetRequest::Receive(const TSink& sink, const std::function<bool()>& ownersTurn) {
+  struct TSinkScope {
+    TInternetRequest& Request;
+    ~TSinkScope() {
+      Request.FSink = nullptr;
+      Request.FOwnersTurn = nullptr;
+    }
+  } scope{*this};
+  FSink = &sink;
+  FOwnersTurn = &ownersTurn;
+  FTurnDue = false;
+  DeliverWaiting();
+  if (FPaused && !FDone) {
+    // What the library held back goes to the sink now.
+    FPaused = false;
+    const CURLcode code = curl_easy_pause(FEasy->Handle, CURLPAUSE_CONT);
+    if (code != CURLE_OK && !FDone) Finish(code);
+  }
+  // The owner's turn comes after a network read at the earliest, so each call moves on.
+  bool before = true;
+  Drive([&] {
+    return !std::exchange(before, false) && (FSinkError || FTurnDue || ownersTurn());
+  });
+  if (FSinkError) std::rethrow_exception(std::exchange(FSinkError, nullptr));
+  return FDone;
 }
 
 bool IsTimeoutError(int code) {

@@ -1,10 +1,13 @@
 #pragma once
-// One transfer in progress, read by its owner in blocks: nothing is fetched ahead beyond what
-// one network read brings, so memory stays small whatever the size of the file.
+// One transfer in progress, read by its owner in blocks, or handed to the owner's sink where the
+// library receives it: nothing is fetched ahead beyond what one network read brings, so memory
+// stays small whatever the size of the file.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@ struct TCurlEasy;
 
 class TInternetRequest {
 public:
+  // Takes the bytes it is given; false stops the transfer, as failed.
+  using TSink = std::function<bool(const char* data, size_t size)>;
+
   ~TInternetRequest();
   TInternetRequest(const TInternetRequest&) = delete;
   TInternetRequest& operator=(const TInternetRequest&) = delete;
@@ -26,8 +32,12 @@ public:
   // ErrorCode). A body cut short by the server ends like a complete one; the caller compares
   // the total with ContentLength.
   long Read(char* buffer, size_t size);
-  // Read without the copy: `data` points at the bytes read, valid until the next read.
-  long ReadInPlace(const char*& data, size_t size);
+  // Hands the rest of the body to `sink` in the blocks the network brings, where the library
+  // holds them: no copy in between, and the network waits while the sink works. True once the
+  // transfer is over (ErrorCode tells how; a sink that stopped it finds its own failure there);
+  // false as soon as `ownersTurn` says the owner wants to do something else first, to be called
+  // again afterwards. What the sink throws comes out of here, the transfer ended.
+  bool Receive(const TSink& sink, const std::function<bool()>& ownersTurn);
 
   // The numeric status of the final HTTP response, 0 for other protocols.
   long StatusCode() const { return FStatus; }
@@ -59,6 +69,9 @@ private:
   void Finish(int code);
   // At the end of a redirection's headers: its target leaves HTTPS.
   bool RedirectLeavesHttps() const;
+  // Gives the sink what came before it was set.
+  void DeliverWaiting();
+  size_t Deliver(const char* data, size_t size);
 
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
   static size_t HeaderCallback(char* data, size_t size, size_t count, void* self);
@@ -75,6 +88,12 @@ private:
   std::string FHeaderLocation;
   long FHeaderStatus = 0;
   bool FPaused = false;  // the library holds back what came since the buffer filled
+  const TSink* FSink = nullptr;  // while Receive runs
+  const std::function<bool()>* FOwnersTurn = nullptr;
+  bool FTurnDue = false;  // the library keeps what comes until the owner has had its turn
+  std::exception_ptr FSinkError;
+  // Time the sink took in this turn of the transfer: the owner's, not the server's.
+  std::chrono::steady_clock::duration FSinkTime{};
   bool FDone = false;
   bool FAnswered = false;  // the server has sent something
   bool FCancelledAtStart = false;

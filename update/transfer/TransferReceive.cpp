@@ -2,6 +2,7 @@
 // the engine's size limit and the file's own, the announced size, the deadline, cancel and
 // the hash the control file gives; then putting a download that passed in place.
 
+#include <algorithm>
 #include <chrono>
 
 #include "update/VudIvazoz.h"
@@ -34,47 +35,63 @@ bool TVudIvazoz::ReceiveWithChecks(TDownload& download, TTemporaryFile& temporar
   bool readError = false;
   bool tooLong = false;
   bool timedOut = false;
+  bool stopped = false;  // by a check here, not by the network
   int64_t total = partial ? partial->ResumedBytes() : 0;
   if (!cancel) {
     std::chrono::steady_clock::time_point lastEvents;
-    for (;;) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - lastEvents >= KEventsInterval) {
-        lastEvents = now;
-        UserInterface().ProcessPendingEvents();
-      }
-      // The block is written and hashed where the request holds it: one copy fewer per byte.
-      const char* block = nullptr;
-      const long n = request.ReadInPlace(block, KReadBlockSize);
-      if (n < 0) {
-        readError = true;
-        timedOut = IsTimeoutError(request.ErrorCode()) ||
-                   (request.Cancelled() && DeadlinePassed(FTransferDeadline));
-        if (request.Cancelled() && !timedOut) {
-          cancel = true;
-          LogStatus(msgCancelled, "", 0, 0);
+    // Each network block is checked in blocks of 4096 bytes, then written and hashed where the
+    // library holds it.
+    const TInternetRequest::TSink sink = [&](const char* data, size_t length) {
+      size_t taken = 0;
+      while (taken < length) {
+        const size_t n = std::min(KReadBlockSize, length - taken);
+        if (total + static_cast<int64_t>(n) > maxSize) {
+          tooLong = true;
+          break;
         }
-        break;
+        taken += n;
+        total += static_cast<int64_t>(n);
+        received = true;
+        DoFileProgress(target, total, size);
+        cancel = FCancelled;
+        DoProgressCancel(cancel);
+        if (cancel) break;
+        if (DeadlinePassed(FTransferDeadline)) {
+          readError = timedOut = true;
+          break;
+        }
       }
-      if (total + n > maxSize) {
-        tooLong = true;
-        break;
-      }
-      temporary.Write(block, static_cast<size_t>(n));
-      total += n;
+      temporary.Write(data, taken);
+      stopped = taken < length || cancel || timedOut;
+      return !stopped;
+    };
+    const auto eventsDue = [&] {
+      return std::chrono::steady_clock::now() - lastEvents >= KEventsInterval;
+    };
+    // The windows get their turn between network reads, outside the library.
+    do {
+      UserInterface().ProcessPendingEvents();
+      lastEvents = std::chrono::steady_clock::now();
+    } while (!request.Receive(sink, eventsDue));
+    if (!stopped && request.ErrorCode() == 0) {
+      // The end of the body is a last, empty block: shown, and a last chance to cancel.
       DoFileProgress(target, total, size);
       cancel = FCancelled;
       DoProgressCancel(cancel);
-      if (n > 0) received = true;
-      if (n == 0 || cancel) break;
-      if (DeadlinePassed(FTransferDeadline)) {
-        readError = timedOut = true;
-        break;
+    } else if (!stopped) {
+      readError = true;
+      timedOut = IsTimeoutError(request.ErrorCode()) ||
+                 (request.Cancelled() && DeadlinePassed(FTransferDeadline));
+      if (request.Cancelled() && !timedOut) {
+        cancel = true;
+        LogStatus(msgCancelled, "", 0, 0);
       }
     }
   }
 
-  if (readError) SetLastSystemError(request.ErrorCode(), request.ErrorText());
+  // A transfer the checks stopped failed for their reason, not for the network's.
+  if (readError)
+    SetLastSystemError(stopped ? 0 : request.ErrorCode(), stopped ? "" : request.ErrorText());
   download.Request.reset();
   temporary.Finish();
   FCancelled = cancel;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,9 @@
 namespace vyn {
 
 namespace {
-// The engine writes blocks of 4096 bytes; the disk gets them four at a time. Larger writes
-// make the page cache take large folios, which cost more to fill than they save.
+// Writes of this size at offsets of whole buffers, whatever blocks the network brings. Larger
+// writes make the page cache take large folios, which cost more to fill than they save; writes
+// that begin or end within one cost a third more.
 constexpr size_t KWriteBufferSize = 16 * 1024;
 
 std::string Reason() {
@@ -80,25 +82,39 @@ void TTemporaryFile::Write(const char* data, size_t size) {
   if (size == 0) return;
   if (FHead.size() < 4) FHead.append(data, std::min<size_t>(size, 4 - FHead.size()));
   if (FHash) FHash->Update(data, size);
-  while (size > 0) {
-    const size_t n = std::min(size, KWriteBufferSize - FBuffered);
-    std::memcpy(FBuffer.get() + FBuffered, data, n);
-    FBuffered += n;
-    data += n;
-    size -= n;
-    if (FBuffered == KWriteBufferSize) WriteOut();
+  // The disk gets whole buffers only, each where the one before ended: the page cache fills
+  // those fastest. What waits goes out together with the head of the new bytes, straight from
+  // where the caller holds them, and only their rest waits in turn.
+  if (FBuffered + size >= KWriteBufferSize) {
+    const size_t head = KWriteBufferSize - FBuffered;
+    iovec parts[2] = {{FBuffer.get(), FBuffered}, {const_cast<char*>(data), head}};
+    WriteOut(parts, 2);
+    FBuffered = 0;
+    data += head;
+    size -= head;
+    for (; size >= KWriteBufferSize; data += KWriteBufferSize, size -= KWriteBufferSize) {
+      iovec whole{const_cast<char*>(data), KWriteBufferSize};
+      WriteOut(&whole, 1);
+    }
   }
+  std::memcpy(FBuffer.get() + FBuffered, data, size);
+  FBuffered += size;
 }
 
-void TTemporaryFile::WriteOut() {
-  for (size_t done = 0; done < FBuffered;) {
-    const ssize_t n = pwrite(FFile.Get(), FBuffer.get() + done, FBuffered - done, FWritten);
+void TTemporaryFile::WriteOut(iovec* parts, int count) {
+  while (count > 0) {
+    const ssize_t n = pwritev(FFile.Get(), parts, count, FWritten);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("Cannot write " + FPath + ": " + Reason());
-    done += static_cast<size_t>(n);
     FWritten += n;
+    // After a short write, what is left of the parts goes next.
+    size_t left = static_cast<size_t>(n);
+    for (; count > 0 && left >= parts->iov_len; ++parts, --count) left -= parts->iov_len;
+    if (count > 0) {
+      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+      parts->iov_len -= left;
+    }
   }
-  FBuffered = 0;
 }
 
 std::string TTemporaryFile::Sha256() {
@@ -109,7 +125,9 @@ std::string TTemporaryFile::Sha256() {
 }
 
 void TTemporaryFile::Finish() {
-  if (FBuffered > 0) WriteOut();
+  iovec rest{FBuffer.get(), FBuffered};
+  if (FBuffered > 0) WriteOut(&rest, 1);
+  FBuffered = 0;
 }
 
 bool TTemporaryFile::SetMode(unsigned mode) {

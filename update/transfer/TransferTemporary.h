@@ -11,6 +11,8 @@
 #include "platform/FileDescriptor.h"
 #include "update/trust/Sha256.h"
 
+struct iovec;
+
 namespace vyn {
 
 class TTemporaryFile {
@@ -48,7 +50,8 @@ public:
 private:
   // Takes over the file: keeps its first `keep` bytes, drops the rest, writes after them.
   void Start(int64_t keep);
-  void WriteOut();
+  // Writes the parts one after the other where the file ends; they may be changed on the way.
+  void WriteOut(iovec* parts, int count);
 
   std::string FPath;
   std::string FHead;

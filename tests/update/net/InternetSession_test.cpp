@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "TestEnvironment.h"
@@ -132,6 +133,70 @@ TEST(InternetSessionHttp, ShortBodyEndsLikeACompleteOneAndMissingLengthIsUnknown
   ASSERT_TRUE(noLength);
   EXPECT_EQ(noLength->ContentLength(), -1);
   EXPECT_EQ(ReadAll(*noLength), std::string(9000, 'b'));
+}
+
+TEST(InternetSessionHttp, ASinkTakesTheBodyAsItComesGivesItsOwnerTurnsStopsOrThrows) {
+  TTestHttpServer server;
+  const std::string body = Pattern(3 << 20);  // many network reads
+  server.Serve("/f.bin", body);
+  server.Start();
+  TInternetSession session({});
+  const auto open = [&] {
+    auto request = session.OpenUrl(server.Url("/f.bin"), "", {});
+    EXPECT_TRUE(request);
+    return request;
+  };
+  std::string received;
+  const TInternetRequest::TSink taker = [&](const char* data, size_t size) {
+    received.append(data, size);
+    return true;
+  };
+  const auto never = [] { return false; };
+
+  // The owner gets its turn whenever it asks, and the body goes on where it was.
+  auto whole = open();
+  int checks = 0, turns = 0;
+  while (!whole->Receive(taker, [&] { return ++checks % 2 == 0; })) ++turns;
+  EXPECT_EQ(received, body);
+  EXPECT_EQ(whole->ErrorCode(), CURLE_OK);
+  EXPECT_GT(turns, 1);
+  whole.reset();
+
+  // What was read in blocks first, and what waits for the next block read, still reaches the
+  // sink once and in order.
+  auto mixed = open();
+  char head[10];
+  ASSERT_EQ(mixed->Read(head, sizeof head), 10);
+  received.assign(head, sizeof head);
+  EXPECT_TRUE(mixed->Receive(taker, never));
+  EXPECT_EQ(received, body);
+  mixed.reset();
+
+  auto stopped = open();
+  received.clear();
+  const TInternetRequest::TSink once = [&](const char* data, size_t size) {
+    const bool first = received.empty();
+    received.append(data, size);
+    return first;
+  };
+  EXPECT_TRUE(stopped->Receive(once, never));
+  EXPECT_NE(stopped->ErrorCode(), CURLE_OK);
+  EXPECT_LT(received.size(), body.size());
+  stopped.reset();
+
+  auto thrown = open();
+  int calls = 0;
+  const TInternetRequest::TSink failing = [&](const char*, size_t) {
+    if (++calls == 2) throw std::runtime_error("disk full");
+    return true;
+  };
+  EXPECT_THROW(thrown->Receive(failing, never), std::runtime_error);
+  EXPECT_EQ(calls, 2);
+  thrown.reset();
+
+  // The session goes on after a transfer it ended early.
+  auto after = open();
+  EXPECT_EQ(ReadAll(*after), body);
 }
 
 TEST(InternetSessionHttp, SilentServerTimesOut) {
