@@ -1,13 +1,16 @@
 #include "app/browser/DownloadStaging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileCreationMode.h"
 #include "platform/FileDescriptor.h"
@@ -92,9 +95,31 @@ TPlaceResult TDownloadStaging::Place(const QString& stagedPath, const QString& t
   return prPlaced;
 }
 
+namespace {
+
+// The private folder as this program made it: a real folder of this user's, not a link put at
+// its name since.
+bool IsOwnFolder(const QString& folder) {
+  struct stat st {};
+  return lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid();
+}
+
+// The engine finishes with an interrupted download's file on a thread of its own, and may still
+// write it, folder and all, after the interruption is told: the folder is removed again a few
+// times over the next seconds.
+void RemoveOwnFolder(const QString& folder, int triesLeft) {
+  if (!IsOwnFolder(folder)) return;
+  QDir(folder).removeRecursively();
+  if (triesLeft > 0)
+    QTimer::singleShot(250, qApp, [folder, triesLeft] { RemoveOwnFolder(folder, triesLeft - 1); });
+}
+
+}  // namespace
+
 void TDownloadStaging::Discard() {
   if (FFolder.isEmpty()) return;
-  QDir(FFolder).removeRecursively();
+  RemoveOwnFolder(FFolder, QCoreApplication::instance() ? 40 : 0);
   FFolder.clear();
 }
 

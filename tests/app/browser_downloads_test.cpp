@@ -329,7 +329,7 @@ private slots:
     const QString status = WaitForDownloadEnd(before + 1);
     QCOMPARE(status, QStringLiteral("Le téléchargement de « coupe.bin » a échoué : la connexion au "
                                     "serveur a été interrompue."));
-    QTRY_COMPARE(Entries(folder), QStringList());
+    QTRY_COMPARE(Entries(folder).join(QLatin1Char(' ')), QString());
   }
 
   void existingFilesAreReplacedOnlyWhenAsked() {
