@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/FileCreationMode.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileRename.h"
+#include "platform/PrivateTempDir.h"
 #include "platform/SyncFolder.h"
 
 namespace vyn {
@@ -97,19 +97,12 @@ TPlaceResult TDownloadStaging::Place(const QString& stagedPath, const QString& t
 
 namespace {
 
-// The private folder as this program made it: a real folder of this user's, not a link put at
-// its name since.
-bool IsOwnFolder(const QString& folder) {
-  struct stat st {};
-  return lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == geteuid();
-}
-
 // The engine finishes with an interrupted download's file on a thread of its own, and may still
 // write it, folder and all, after the interruption is told: the folder is removed again a few
 // times over the next seconds.
 void RemoveOwnFolder(const QString& folder, int triesLeft) {
-  if (!IsOwnFolder(folder)) return;
+  // Still the folder this program made, not a link put at its name since.
+  if (!IsPrivateFolder(QFile::encodeName(folder).toStdString())) return;
   QDir(folder).removeRecursively();
   if (triesLeft > 0)
     QTimer::singleShot(250, qApp, [folder, triesLeft] { RemoveOwnFolder(folder, triesLeft - 1); });
