@@ -3,8 +3,6 @@
 // folder, with the documents folder and the log of the case's own.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "StagingUnlocked.h"
 #include "TestEnvironment.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
@@ -86,16 +85,8 @@ protected:
     AwaitStagingUnlocked();
     return exitCode;
   }
-  // The old files of an apply are freed by a child of the updater that holds the staging lock
-  // to its end: the apply is over once the lock is free.
   void AwaitStagingUnlocked() const {
-    const int folder = open(FStaging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    bool free = false;
-    for (int i = 0; i < 6000 && !(free = flock(folder, LOCK_EX | LOCK_NB) == 0); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    close(folder);
-    EXPECT_TRUE(free) << "the staging folder stayed locked";
+    EXPECT_TRUE(test::AwaitStagingUnlocked(FStaging)) << "the staging folder stayed locked";
   }
   // The command line of an apply of the components with the given logging flag and no restart.
   std::vector<std::string> ApplyArguments(const std::vector<std::string>& components,

@@ -16,6 +16,7 @@
 #include "InterruptedApply.h"
 #include "NoexecMount.h"
 #include "SecondUser.h"
+#include "StagingUnlocked.h"
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
 #include "platform/Folders.h"
@@ -164,6 +165,7 @@ TEST_F(HandoffTest, AnApplyThatCannotBeSettledIsSaidThenACompleteUpdateTakesOver
       << run.Err;
   EXPECT_EQ(AwaitText(FApp + "/data.bin", "new data"), "new data");
   EXPECT_TRUE(AwaitEnd(staging + "dezaziz.exe"));
+  EXPECT_TRUE(test::AwaitStagingUnlocked(staging));
   EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
   EXPECT_FALSE(FileExists(staging + "dezaziz.journal-unsettled"));
 }
