@@ -15,6 +15,7 @@
 #include "archive/OutputFile.h"
 #include "archive/OutputTree.h"
 #include "archive/StoredName.h"
+#include "archive/WriterThread.h"
 #include "platform/FileCreationMode.h"
 #include "platform/FileData.h"
 
@@ -22,11 +23,13 @@ namespace vyn {
 
 namespace {
 
+using archive::TDecompressed;
 using archive::TMspackSystem;
 using archive::TOutputBatch;
 using archive::TOutputFile;
 using archive::TOutputFolder;
 using archive::TOutputTree;
+using archive::TWriterThread;
 
 struct TDecompressorDeleter {
   void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
@@ -36,58 +39,39 @@ using TDecompressor = std::unique_ptr<mscab_decompressor, TDecompressorDeleter>;
 // Each folder is held open while files are written into it; beyond this many the files
 // waiting are placed and the folders closed, so that no cabinet runs out of descriptors.
 constexpr std::size_t kMaxOpenFolders = 64;
-// How much is decompressed into memory while the target's names are still being read.
-constexpr std::uint64_t kMaxReadAhead = 16 << 20;
 
-// Writing the files of one cabinet: what every file shares is made once.
+// Writing the files of one cabinet: what every file shares is made once. Files are decompressed
+// here and written on the writer's thread, in order.
 class TExtraction {
 public:
   TExtraction(TMspackSystem& system, mscab_decompressor& decompressor, TOutputTree& tree)
       : FSystem(system), FDecompressor(decompressor), FTree(tree) {}
 
   bool Extract(mscabd_file& file, const std::vector<std::string>& steps) {
-    if (!FTree.Ready() && FReadAheadBytes + file.length <= kMaxReadAhead) {
-      TReadAhead ahead{&file, &steps, {}};
-      ahead.Data.reserve(file.length);
-      FSystem.SetOutput(ahead.Data, file.length);
-      if (!Decompress(file)) return false;
-      FReadAheadBytes += file.length;
-      FReadAhead.push_back(std::move(ahead));
-      return true;
+    if (file.length > TWriterThread::kMostWaiting) {
+      // Too large to wait in memory: written straight from the decompressor, after the others.
+      return FWriter.Drain() && Write(file, steps, nullptr);
     }
-    if (!CatchUp()) return false;
-    return Write(file, steps, nullptr);
+    TDecompressed decompressed{&file, &steps, {}};
+    decompressed.Data.reserve(file.length);
+    FSystem.SetOutput(decompressed.Data, file.length);
+    return Decompress(file) && FWriter.Push(std::move(decompressed));
   }
 
-  // Puts the files read ahead and those still waiting in place; also after a failure, so that
+  // Puts the files queued and those still waiting in place; also after a failure, so that
   // every file extracted before it stays.
   bool Finish() {
-    const bool caughtUp = CatchUp();
-    return FWaiting.Place() && caughtUp;
+    const bool written = FWriter.Finish();
+    return FWaiting.Place() && written;
   }
 
 private:
-  struct TReadAhead {
-    mscabd_file* File;
-    const std::vector<std::string>* Steps;
-    std::string Data;
-  };
-
   bool Decompress(mscabd_file& file) {
     return FDecompressor.extract(&FDecompressor, &file, archive::kOutputName) == MSPACK_ERR_OK &&
            FSystem.OutputWhole() && FSystem.OutputStored() == file.length;
   }
 
-  bool CatchUp() {
-    std::deque<TReadAhead> ahead;
-    ahead.swap(FReadAhead);
-    FReadAheadBytes = 0;
-    for (const TReadAhead& file : ahead)
-      if (!Write(*file.File, *file.Steps, &file.Data)) return false;
-    return true;
-  }
-
-  // Writes `file` into its place, from `data` when it was read ahead.
+  // Writes `file` into its place, from `data` when it was decompressed into memory.
   bool Write(mscabd_file& file, const std::vector<std::string>& steps, const std::string* data) {
     if (FTree.OpenFolders() >= kMaxOpenFolders) {
       if (!FWaiting.Place()) return false;
@@ -118,10 +102,11 @@ private:
   mscab_decompressor& FDecompressor;
   TOutputTree& FTree;
   TOutputBatch FWaiting;
-  std::deque<TReadAhead> FReadAhead;
-  std::uint64_t FReadAheadBytes = 0;
   archive::TCabinetTimes FTimes;
   const unsigned FUmask = CurrentUmask(077);  // when it cannot be read, the narrowest one
+  // Last, so that its thread ends before anything it writes with goes.
+  TWriterThread FWriter{
+      [this](const TDecompressed& file) { return Write(*file.File, *file.Steps, &file.Data); }};
 };
 
 }  // namespace

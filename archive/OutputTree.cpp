@@ -1,6 +1,5 @@
 #include "archive/OutputTree.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace vyn::archive {
@@ -12,11 +11,6 @@ TOutputTree::TOutputTree(const std::string& target, const TWantedNames& wanted) 
   } catch (const std::system_error&) {
     FRoot = TOutputFolder::Open(target, true, &wanted);  // no thread to be had: here, now
   }
-}
-
-bool TOutputTree::Ready() const {
-  return !FOpening.valid() ||
-         FOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 TOutputFolder* TOutputTree::FolderOf(const std::vector<std::string>& steps) {

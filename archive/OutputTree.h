@@ -23,12 +23,9 @@ public:
   TOutputTree(const TOutputTree&) = delete;
   TOutputTree& operator=(const TOutputTree&) = delete;
 
-  // True once the target is open and its names read, or could not be.
-  bool Ready() const;
-
   // The folder that holds the file whose stored name has the steps `steps` (its folders, then
   // its own name), entering or making each folder on the way as TOutputFolder::Enter does;
-  // nothing when the target or one of them cannot be. Waits until Ready().
+  // nothing when the target or one of them cannot be. Waits until the target's names are read.
   TOutputFolder* FolderOf(const std::vector<std::string>& steps);
 
   // How many folders below the target are held open.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TestEnvironment.h"
+#include "archive/WriterThread.h"
 #include "support/ArchiveFixtures.h"
 #include "support/SplitCabinetSet.h"
 
@@ -239,6 +240,18 @@ TEST_F(CabinetExtractTest, NamesMadeEarlierInTheSameExtractionAreFoundWithoutReg
   EXPECT_EQ("second", ReadFileText(FTarget + "/Readme.txt"));
   EXPECT_EQ(0644u, Facts(FTarget + "/Readme.txt").Mode);
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), Listing(FTarget + "/Sub"));
+}
+
+TEST_F(CabinetExtractTest, AFileTooLargeToWaitInMemoryIsWrittenInItsTurn) {
+  const std::string big = test::SampleData(archive::TWriterThread::kMostWaiting + 1, 5);
+  const std::string cabinet =
+      Cabinet({{"Readme.txt", "first"}, {"big.bin", big}, {"README.TXT", "second"}});
+
+  ASSERT_EQ(0, ExtractCabinet(cabinet, FTarget));
+
+  EXPECT_EQ((std::vector<std::string>{"Readme.txt", "big.bin"}), Listing(FTarget));
+  EXPECT_EQ("second", ReadFileText(FTarget + "/Readme.txt"));
+  EXPECT_TRUE(ReadFileText(FTarget + "/big.bin") == big);
 }
 
 TEST_F(CabinetExtractTest, ExtractedAgainEachFileIsReplacedWholeNeverRewritten) {
