@@ -23,6 +23,8 @@ std::string UsualPrivateTempDir() {
 
 std::string PrivateTempDir() {
   const std::string base = UsualPrivateTempDir();
+  // Looked at first: it is there on every call but the first.
+  if (IsPrivateFolder(base)) return base;
   if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return "";
   if (IsPrivateFolder(base)) return base;
 

@@ -322,6 +322,7 @@ TEST(Sha256Test, DigestOfPiecesFilesAndComparison) {
   WriteFileText(environment.Root() + "/abc", "abc");
   EXPECT_EQ(Sha256OfFile(environment.Root() + "/abc"), abc);
   EXPECT_FALSE(Sha256OfFile(environment.Root() + "/missing"));
+  EXPECT_EQ(Sha256OfText("abc"), abc);
 
   std::string upper = abc;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -66,9 +66,7 @@ bool ParseContentRange(const std::string& text, int64_t& first, int64_t& last, i
 
 TPartialDownload::TPartialDownload(const std::string& folder, const std::string& url)
     : FFolder(folder) {
-  TSha256 hash;
-  hash.Update(url.data(), url.size());
-  const std::string name = "WUPD-" + hash.HexDigest().substr(0, 16);
+  const std::string name = "WUPD-" + Sha256OfText(url).substr(0, 16);
   FPath = folder + name + ".part";
   FValidatorPath = folder + name + ".validator";
   FLock = TFileDescriptor(open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));

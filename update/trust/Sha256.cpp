@@ -1,6 +1,7 @@
 #include "update/trust/Sha256.h"
 
 #include <openssl/evp.h>
+#include <sodium.h>
 
 #include "update/trust/FileBlocks.h"
 #include "update/trust/Sodium.h"
@@ -38,6 +39,14 @@ std::string TSha256::HexDigest() {
   unsigned int length = 0;
   EVP_DigestFinal_ex(FContext.get(), digest.data(), &length);
   return HexText(digest.data(), length);
+}
+
+std::string Sha256OfText(std::string_view Text) {
+  EnsureSodium();
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(Text.data()),
+                     Text.size());
+  return HexText(digest.data(), digest.size());
 }
 
 std::optional<std::string> Sha256OfFile(const std::string& Path) {

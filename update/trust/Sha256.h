@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct evp_md_ctx_st;
 
@@ -24,6 +25,10 @@ private:
   };
   std::unique_ptr<evp_md_ctx_st, TFree> FContext;
 };
+
+// The SHA-256 of a short text in lower-case hex, without OpenSSL: loading its algorithm tables
+// the first time costs a run that hashes nothing else more than half a millisecond.
+std::string Sha256OfText(std::string_view Text);
 
 // The SHA-256 of a file in lower-case hex; empty when the file cannot be read.
 std::optional<std::string> Sha256OfFile(const std::string& Path);
