@@ -28,8 +28,9 @@ void ThrowSystemError(const std::string& what) {
 }
 
 namespace {
-// The decoder's output blocks gathered into one write.
-constexpr size_t KOutputBlocks = 8;
+// The decoder's output blocks gathered into one write. Each write starts on its way to the disk
+// at once: small enough that little is left for the flush at the end, which the caller waits for.
+constexpr size_t KOutputBlocks = 2;
 
 struct TDCtxFree {
   void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
