@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "SilentListener.h"
 #include "TestFtpServer.h"
@@ -67,13 +68,20 @@ TEST_F(TransferFtp, AnonymousPassiveAndActiveFetchFromASubdirectory) {
   }
   EXPECT_EQ(missingTexts[0], missingTexts[1]);
   EXPECT_EQ(missingTexts[1].find("inet_ntop"), std::string::npos) << missingTexts[1];
-  // One connection per run: the files of a run reuse it.
-  const std::string log = server.Log();
-  int sessions = 0;
-  for (size_t at = log.find("logged in"); at != std::string::npos;
-       at = log.find("logged in", at + 1))
-    ++sessions;
-  EXPECT_EQ(sessions, 2);
+  // One connection per run: the files of a run reuse it. The server's last lines may still be
+  // on their way from its process.
+  const auto sessions = [&server] {
+    const std::string log = server.Log();
+    int count = 0;
+    for (size_t at = log.find("logged in"); at != std::string::npos;
+         at = log.find("logged in", at + 1))
+      ++count;
+    return count;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sessions() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(sessions(), 2);
   EXPECT_EQ(StagingFiles(), 0);
 }
 
