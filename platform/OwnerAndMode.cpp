@@ -20,8 +20,9 @@ TOwnerResult KeepOwnerAndMode(int fd, const struct stat& like, unsigned& mode) {
       return orNoStatus;
     }
   }
+  // Another group gets no more than everybody gets.
   if (own.st_gid != like.st_gid && fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0)
-    mode &= ~static_cast<unsigned>(S_ISGID | S_IRWXG);
+    mode &= ~static_cast<unsigned>(S_ISGID | (S_IRWXG & ~((mode & S_IRWXO) << 3)));
   if (own.st_uid != like.st_uid) mode &= ~static_cast<unsigned>(S_ISUID);
   if (result == orNoOwner) errno = ownerError;
   return result;

@@ -12,6 +12,7 @@
 #include "platform/FileData.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
+#include "platform/OwnerAndMode.h"
 
 namespace vyn {
 
@@ -34,19 +35,16 @@ std::optional<struct stat> ReplacedStatus(const std::string& replaced) {
 }
 
 // Gives the new file `to` the replaced file's owner and permissions (an executable stays
-// executable); a link's target is someone else's, so only a plain file hands them on, and a new
-// file gets the usual mode, from its first bytes in `from`. When the owner cannot be kept, the
-// set-user-id and set-group-id bits go: they would lend the replaced file's rights to the new
-// file's owner. What the new file has already is left as it is: each change is a write to disk.
+// executable) as KeepOwnerAndMode allows; a link's target is someone else's, so only a plain
+// file hands them on, and a new file gets the usual mode, from its first bytes in `from`. What
+// the new file has already is left as it is: each change is a write to disk.
 bool TakeOwnerAndMode(int to, int from, const std::optional<struct stat>& replaced) {
   if (replaced && S_ISREG(replaced->st_mode)) {
+    unsigned mode = 0;
+    // An owner that cannot be given leaves a mode that lends nobody the replaced file's rights.
+    if (KeepOwnerAndMode(to, *replaced, mode) == orNoStatus) return false;
     struct stat own {};
-    if (fstat(to, &own) != 0) return false;
-    mode_t mode = replaced->st_mode & 07777;
-    // A change of owner clears the set-id bits: the mode is set again after one.
-    const bool chown = own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid;
-    if (chown && fchown(to, replaced->st_uid, replaced->st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
-    return (!chown && (own.st_mode & 07777) == mode) || fchmod(to, mode) == 0;
+    return fstat(to, &own) == 0 && ((own.st_mode & 07777) == mode || fchmod(to, mode) == 0);
   }
   char head[4];
   const ssize_t n = pread(from, head, sizeof head, 0);

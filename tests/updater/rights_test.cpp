@@ -76,6 +76,34 @@ TEST_F(RightsTest, AUserWhoCannotKeepTheOwnerDropsTheSetIdBits) {
   EXPECT_FALSE(FileExists(FApp + "/tool.dezaziz-old"));
 }
 
+TEST_F(RightsTest, AnotherGroupGetsNoMoreThanEverybodyElse) {
+  // The user belongs to none of root's groups: the new files take the user's own group.
+  test::GiveTestRootToSecondUser();
+  const struct {
+    const char* Name;
+    mode_t Replaced, Expected;
+  } files[] = {{"shared", 0775, 0755}, {"team", 0770, 0700}, {"open", 0666, 0666}};
+  std::vector<std::string> staged;
+  for (const auto& file : files) {
+    const std::string path = FApp + "/" + file.Name;
+    WriteFileText(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), file.Replaced), 0);
+    const std::string name = std::string(file.Name) + "_NEW";
+    Stage(name, "new", 0600);
+    ASSERT_EQ(chown((FStaging + name).c_str(), test::KSecondUser, test::KSecondGroup), 0);
+    staged.push_back(name);
+  }
+  FLauncher = test::AsSecondUser({});
+  Apply(staged);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    EXPECT_EQ(ReadFileText(FApp + "/" + file.Name), "new");
+    EXPECT_EQ(OwnershipOf(FApp + "/" + file.Name),
+              (TOwnership{test::KSecondUser, test::KSecondGroup, file.Expected}));
+  }
+}
+
 TEST_F(RightsTest, AFileThatCannotBeLinkedNeverGoesMissing) {
   // The kernel refuses a user a hard link to another user's file they cannot write.
   if (ReadFileText("/proc/sys/fs/protected_hardlinks") != "1\n")
