@@ -244,16 +244,25 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {
   if (FSystemMenu) FSystemMenu->popup(event->globalPos());
 }
 
+void TfrmMain::setVisible(bool visible) {
+  // The first page is asked for before the window itself is made: a web view that starts in a
+  // window already made has the window's drawing set up a second time (3 ms of every start).
+  if (visible && !FShown) {
+    FShown = true;
+    RunReportingErrors([this] { FormShow(); });
+  }
+  QWidget::setVisible(visible);
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (FShown) return;
-  FShown = true;
+  if (FCentered) return;
+  FCentered = true;
   if (QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  RunReportingErrors([this] { FormShow(); });
 }
 
 void TfrmMain::FormShow() {

@@ -114,6 +114,8 @@ public:
   // The window menu (standing in for the system menu), or nullptr before it is made.
   QMenu* SystemMenu() const { return FSystemMenu; }
 
+  void setVisible(bool visible) override;
+
 protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -133,6 +135,7 @@ private:
   QMenu* FSystemMenu = nullptr;
   bool FHookInstalled = false;
   bool FShown = false;
+  bool FCentered = false;
 };
 
 }  // namespace vyn
