@@ -73,6 +73,51 @@ void TfrmMain::CreateComponents() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
+  CreateToolbar();
+  layout->addWidget(pnlBoutons);
+
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  auto* browserLayout = new QVBoxLayout(Panel2);
+  browserLayout->setContentsMargins(4, 4, 4, 4);
+  // Read once, before the control starts the engine.
+  const TFeatureSwitches switches = ReadFeatureSwitches(QString::fromStdString(ExeFileName()));
+  ApplyEngineStartSwitches(switches);
+  WebBrowser = new TWebBrowser(switches, Panel2);
+  WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+  browserLayout->addWidget(WebBrowser);
+  layout->addWidget(Panel2, 1);
+
+  Panel20 = new TStatusLine(this);
+  imgSecure = Panel20->imgSecure;
+  Panel21 = Panel20->Panel21;
+  imgZoneIcon = Panel20->imgZoneIcon;
+  lblZoneIcon = Panel20->lblZoneIcon;
+  Panel1 = Panel20->Panel1;
+  lblURL = Panel20->lblURL;
+  imgLock = Panel20->imgLock;
+  layout->addWidget(Panel20);
+
+  connect(WebBrowser, &TWebBrowser::BeforeNavigate2, this, [this](const QString& url) {
+    RunReportingErrors([&] { WebBrowserBeforeNavigate2(url); });
+  });
+  connect(WebBrowser, &TWebBrowser::ProgressChange, this, [this](int progress, int progressMax) {
+    RunReportingErrors([&] { WebBrowserProgressChange(progress, progressMax); });
+  });
+  connect(WebBrowser, &TWebBrowser::NavigateComplete2, this, [this](const QString& url) {
+    RunReportingErrors([&] { WebBrowserNavigateComplete2(url); });
+  });
+  connect(WebBrowser, &TWebBrowser::DocumentComplete, this,
+          [this] { RunReportingErrors([&] { WebBrowserDocumentComplete(); }); });
+  connect(WebBrowser, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
+    RunReportingErrors([&] { WebBrowserCommandStateChange(command, enable); });
+  });
+  connect(WebBrowser, &TWebBrowser::StatusTextChange, Panel20, &TStatusLine::ShowStatusText);
+
+  CreateConfigurationMenu();
+}
+
+void TfrmMain::CreateToolbar() {
   pnlBoutons = new QFrame(this);
   pnlBoutons->setObjectName(QStringLiteral("pnlBoutons"));
   pnlBoutons->setFixedHeight(41);
@@ -117,47 +162,6 @@ void TfrmMain::CreateComponents() {
   bbtConfig->setObjectName(QStringLiteral("bbtConfig"));
   connect(bbtConfig, &QAbstractButton::clicked, this, &TfrmMain::bbtConfigClick);
   toolbar->addWidget(bbtConfig);
-  layout->addWidget(pnlBoutons);
-
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  auto* browserLayout = new QVBoxLayout(Panel2);
-  browserLayout->setContentsMargins(4, 4, 4, 4);
-  // Read once, before the control starts the engine.
-  const TFeatureSwitches switches = ReadFeatureSwitches(QString::fromStdString(ExeFileName()));
-  ApplyEngineStartSwitches(switches);
-  WebBrowser = new TWebBrowser(switches, Panel2);
-  WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-  browserLayout->addWidget(WebBrowser);
-  layout->addWidget(Panel2, 1);
-
-  Panel20 = new TStatusLine(this);
-  imgSecure = Panel20->imgSecure;
-  Panel21 = Panel20->Panel21;
-  imgZoneIcon = Panel20->imgZoneIcon;
-  lblZoneIcon = Panel20->lblZoneIcon;
-  Panel1 = Panel20->Panel1;
-  lblURL = Panel20->lblURL;
-  imgLock = Panel20->imgLock;
-  layout->addWidget(Panel20);
-
-  connect(WebBrowser, &TWebBrowser::BeforeNavigate2, this, [this](const QString& url) {
-    RunReportingErrors([&] { WebBrowserBeforeNavigate2(url); });
-  });
-  connect(WebBrowser, &TWebBrowser::ProgressChange, this, [this](int progress, int progressMax) {
-    RunReportingErrors([&] { WebBrowserProgressChange(progress, progressMax); });
-  });
-  connect(WebBrowser, &TWebBrowser::NavigateComplete2, this, [this](const QString& url) {
-    RunReportingErrors([&] { WebBrowserNavigateComplete2(url); });
-  });
-  connect(WebBrowser, &TWebBrowser::DocumentComplete, this,
-          [this] { RunReportingErrors([&] { WebBrowserDocumentComplete(); }); });
-  connect(WebBrowser, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
-    RunReportingErrors([&] { WebBrowserCommandStateChange(command, enable); });
-  });
-  connect(WebBrowser, &TWebBrowser::StatusTextChange, Panel20, &TStatusLine::ShowStatusText);
-
-  CreateConfigurationMenu();
 }
 
 void TfrmMain::CreateConfigurationMenu() {

@@ -125,6 +125,7 @@ protected:
 
 private:
   void CreateComponents();
+  void CreateToolbar();
   void CreateConfigurationMenu();
   void FormCreate();
   void FormShow();
