@@ -55,6 +55,12 @@ TInternetRequest::~TInternetRequest() {
   FEasy.reset();
 }
 
+void TInternetRequest::NoteReceived(size_t bytes, std::chrono::steady_clock::time_point at) {
+  FLastActivity = at;
+  FWindowBytes += static_cast<int64_t>(bytes);
+  FAnswered = true;
+}
+
 size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<TInternetRequest*>(self);
   const size_t n = size * count;
@@ -68,9 +74,7 @@ size_t TInternetRequest::WriteCallback(char* data, size_t size, size_t count, vo
     r->FBufferStart = 0;
   }
   r->FBuffer.insert(r->FBuffer.end(), data, data + n);
-  r->FLastActivity = std::chrono::steady_clock::now();
-  r->FWindowBytes += static_cast<int64_t>(n);
-  r->FAnswered = true;
+  r->NoteReceived(n, std::chrono::steady_clock::now());
   return n;
 }
 
@@ -92,18 +96,14 @@ size_t TInternetRequest::Deliver(const char* data, size_t size) {
   const auto done = steady_clock::now();
   FSinkTime += done - started;
   // The server's silence counts from when its bytes were taken, not from when they came.
-  FLastActivity = done;
-  FWindowBytes += static_cast<int64_t>(size);
-  FAnswered = true;
+  NoteReceived(size, done);
   return taken ? size : 0;  // anything else ends the transfer
 }
 
 size_t TInternetRequest::HeaderCallback(char* data, size_t size, size_t count, void* self) {
   auto* r = static_cast<TInternetRequest*>(self);
   const size_t n = size * count;
-  r->FLastActivity = std::chrono::steady_clock::now();
-  r->FWindowBytes += static_cast<int64_t>(n);
-  r->FAnswered = true;
+  r->NoteReceived(n, std::chrono::steady_clock::now());
   if (!r->FHttp) return n;
   if (StartsWithNoCase(data, n, "http/")) {
     // A new response: whatever body came before belonged to a redirection or an interim answer.
@@ -318,9 +318,7 @@ bool TInternetRequest::Receive(const TSink& sink, const std::function<bool()>& o
   }
   // The owner's turn comes after a network read at the earliest, so each call moves on.
   bool before = true;
-  Drive([&] {
-    return !std::exchange(before, false) && (FSinkError || FTurnDue || ownersTurn());
-  });
+  Drive([&] { return !std::exchange(before, false) && (FSinkError || FTurnDue || ownersTurn()); });
   if (FSinkError) std::rethrow_exception(std::exchange(FSinkError, nullptr));
   return FDone;
 }

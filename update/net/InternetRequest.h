@@ -72,6 +72,8 @@ private:
   // Gives the sink what came before it was set.
   void DeliverWaiting();
   size_t Deliver(const char* data, size_t size);
+  // The server sent `bytes` (headers or body), counted as come at `at`.
+  void NoteReceived(size_t bytes, std::chrono::steady_clock::time_point at);
 
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
   static size_t HeaderCallback(char* data, size_t size, size_t count, void* self);
@@ -87,7 +89,7 @@ private:
   bool FHeaderIsRedirect = false;
   std::string FHeaderLocation;
   long FHeaderStatus = 0;
-  bool FPaused = false;  // the library holds back what came since the buffer filled
+  bool FPaused = false;          // the library holds back what came since the buffer filled
   const TSink* FSink = nullptr;  // while Receive runs
   const std::function<bool()>* FOwnersTurn = nullptr;
   bool FTurnDue = false;  // the library keeps what comes until the owner has had its turn
