@@ -396,12 +396,14 @@ protected:
   // local copy, opening an FTP or HTTP download (with the login it may ask), receiving its
   // bytes against their checks, and putting them in place. Each reports what went wrong.
   struct TDownload;
+  struct TReceipt;
   std::optional<bool> FetchThroughHandler(TInternetSession* hfile, bool uncompress,
                                           TDownload& download);
   bool OpenDownload(TInternetSession* hfile, TDownload& download);
   bool OpenFtpDownload(TInternetSession* hfile, TDownload& download);
   bool OpenHttpDownload(TInternetSession* hfile, TDownload& download);
   bool AskLogin(const std::string& caption);
+  TReceipt ReceiveBody(TDownload& download, TTemporaryFile& temporary);
   bool ReceiveWithChecks(TDownload& download, TTemporaryFile& temporary);
   bool PlaceDownload(TDownload& download, TTemporaryFile& temporary, bool uncompress);
 

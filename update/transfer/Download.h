@@ -28,4 +28,15 @@ struct TVudIvazoz::TDownload {
   std::optional<TPartialDownload> Partial;
 };
 
+// How the receiving of a download's body ended.
+struct TVudIvazoz::TReceipt {
+  int64_t Total = 0;       // bytes in the file, those kept from an earlier try included
+  bool Received = false;   // the body brought a byte at least
+  bool Cancelled = false;  // by the user
+  bool ReadError = false;
+  bool TooLong = false;  // more than the download may take
+  bool TimedOut = false;
+  bool Stopped = false;  // by a check here, not by the network
+};
+
 }  // namespace vyn
