@@ -7,6 +7,7 @@
 #include "app/ErrorReporting.h"
 #include "app/FontconfigLoader.h"
 #include "app/Startup.h"
+#include "app/browser/SoftwareCompositing.h"
 #include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   vyn::TApplication app(argc, argv);
   vyn::TApplication::setApplicationName(QStringLiteral("vynWebBrowser"));
   vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
+  vyn::ChooseCompositing();
   fontconfig.Wait();
   vyn::RegisterFonts();
   if (!startError.isEmpty()) vyn::ReportUnhandledError(startError);
