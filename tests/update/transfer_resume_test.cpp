@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -134,6 +135,12 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
        },
        first,
        {"", "bytes=120000-", ""}},
+      {"no longer gives a validator",
+       "ETag",
+       "\"v1\"",
+       [&](int, httplib::Response& res) { res.set_content(first, "application/octet-stream"); },
+       first,
+       {"", "bytes=120000-", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -168,6 +175,33 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
     EXPECT_EQ(StagingFiles(), 0);
     FResume.StopConnection();
   }
+}
+
+// Without a validator nothing could be resumed: the bytes go straight beside the target, and
+// neither a finished nor a cut short download leaves a file anywhere.
+TEST_F(TransferResume, AnAnswerWithoutAValidatorLeavesNoFileBehind) {
+  TTestHttpServer server;
+  const std::string body = test::Pattern(KWhole);
+  server.Server().Get("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+  server.Server().Get("/cut.bin", [&](const httplib::Request&, httplib::Response& res) {
+    AnswerCutShort(res, body, KCut);
+  });
+  server.Start();
+  Connect(server);
+  WriteFileText(FTarget + "cut.bin", "old");
+
+  EXPECT_FALSE(FResume.URLGetFile(FResume.HintConnect(), server.Url("/cut.bin"), FTarget, false));
+  EXPECT_EQ(ReadFileText(FTarget + "cut.bin"), "old");
+  EXPECT_TRUE(Get(server, Sha256Of(body)));
+  EXPECT_TRUE(ReadFileText(FTarget + "file.bin") == body);
+  EXPECT_EQ(Mode(FTarget + "file.bin"), 0644u);
+  EXPECT_EQ(StagingFiles(), 0);
+  size_t inTarget = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(FTarget))
+    ++inTarget;
+  EXPECT_EQ(inTarget, 2u);
 }
 
 TEST_F(TransferResume, APartIsNeverTakenForTheWholeFile) {

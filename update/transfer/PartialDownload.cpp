@@ -69,8 +69,19 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
   const std::string name = "WUPD-" + Sha256OfText(url).substr(0, 16);
   FPath = folder + name + ".part";
   FValidatorPath = folder + name + ".validator";
-  FLock = TFileDescriptor(open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!Hold(false)) return;
+  const std::optional<std::string> validator = ReadSmallFile(FValidatorPath);
+  FValidatorOnDisk = validator.has_value();
+  if (FSize == 0 || !validator || !IsHeaderText(*validator)) return;
+  FValidator = *validator;
+  FKept = FSize;
+}
+
+bool TPartialDownload::Hold(bool create) {
+  FLock = TFileDescriptor(
+      open(FPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
   const int lock = FLock.Get();
+  FMissing = lock < 0 && errno == ENOENT && !create;
   struct stat held {
   }, named{};
   // The lock counts only on the file that still has the name: one renamed or removed meanwhile
@@ -79,14 +90,10 @@ TPartialDownload::TPartialDownload(const std::string& folder, const std::string&
       lstat(FPath.c_str(), &named) != 0 || !S_ISREG(held.st_mode) || held.st_ino != named.st_ino ||
       held.st_dev != named.st_dev) {
     FLock = TFileDescriptor();
-    return;
+    return false;
   }
   FSize = held.st_size;
-  const std::optional<std::string> validator = ReadSmallFile(FValidatorPath);
-  FValidatorOnDisk = validator.has_value();
-  if (held.st_size == 0 || !validator || !IsHeaderText(*validator)) return;
-  FValidator = *validator;
-  FKept = held.st_size;
+  return true;
 }
 
 TPartialDownload::~TPartialDownload() {
@@ -141,9 +148,13 @@ int64_t TPartialDownload::WholeSize(const TInternetRequest& request) const {
   return FResumed ? FWhole : std::max<int64_t>(0, request.ContentLength());
 }
 
-TTemporaryFile TPartialDownload::Open(const TInternetRequest& request, bool hashed) {
-  if (FLock.Get() < 0) return TTemporaryFile(FFolder, hashed);
+TTemporaryFile TPartialDownload::Open(const TInternetRequest& request,
+                                      const std::string& targetFolder, bool hashed) {
   const std::string validator = ValidatorOf(request);
+  // The named file is made only for an answer that a next try could resume. A validator left
+  // from an earlier file is written over below.
+  if (FMissing && !validator.empty()) Hold(true);
+  if (FLock.Get() < 0) return TTemporaryFile::Unnamed(targetFolder, FFolder, hashed);
   FNamed = !validator.empty();
   // The locked file itself, without looking for it by name again.
   TFileDescriptor held(fcntl(FLock.Get(), F_DUPFD_CLOEXEC, 0));

@@ -1,10 +1,12 @@
 #pragma once
-// An HTTP download is written under a name taken from its address in the staging folder, with
-// the validator its server gave the file (a strong ETag, else the Last-Modified date) beside
-// it. A transfer cut short keeps both, so that the next try asks only for the rest, and only of
-// the same file: a server that ignores ranges, or whose file has changed, sends it whole. A
-// transfer holds a lock on its file; another one of the same address meanwhile (a second
-// process) writes a temporary file of its own, as if nothing were kept.
+// An HTTP download whose server gives the file a validator (a strong ETag, else the
+// Last-Modified date) is written under a name taken from its address in the staging folder,
+// with the validator beside it. A transfer cut short keeps both, so that the next try asks only
+// for the rest, and only of the same file: a server that ignores ranges, or whose file has
+// changed, sends it whole. A transfer holds a lock on its file; another one of the same address
+// meanwhile (a second process) writes a temporary file of its own, as if nothing were kept. An
+// answer without a validator could never be resumed: it goes into an unnamed file beside its
+// target, and nothing is made in the staging folder.
 
 #include <cstdint>
 #include <string>
@@ -40,9 +42,11 @@ public:
   int64_t WholeSize(const TInternetRequest& request) const;
   int64_t ResumedBytes() const { return FResumed ? FKept : 0; }
 
-  // The file the answer is written to: after the kept bytes for the rest, else from the start.
-  // The answer's validator is noted first, so that a transfer cut short at any moment can go on.
-  TTemporaryFile Open(const TInternetRequest& request, bool hashed);
+  // The file the answer is written to: after the kept bytes for the rest, else from the start;
+  // an unnamed file in `targetFolder` for an answer without a validator. The answer's validator
+  // is noted first, so that a transfer cut short at any moment can go on.
+  TTemporaryFile Open(const TInternetRequest& request, const std::string& targetFolder,
+                      bool hashed);
 
   // After a transfer cut short: true when its bytes are kept for the next try (the server gave
   // a validator); otherwise the caller discards them.
@@ -51,12 +55,16 @@ public:
   void Forget();
 
 private:
+  // Opens and locks the file at FPath, made when `create`; false when it is missing (FMissing)
+  // or another transfer holds it.
+  bool Hold(bool create);
   // A 206 for exactly the rest of the kept bytes' file, with their validator.
   bool Continues(const TInternetRequest& request);
 
   std::string FFolder;
   std::string FPath;
-  TFileDescriptor FLock;  // the file at FPath, locked; none when another transfer has it
+  TFileDescriptor FLock;  // the file at FPath, locked; none when missing or another has it
+  bool FMissing = false;  // there was no file at FPath: nothing kept
   std::string FValidatorPath;
   std::string FValidator;  // of the kept bytes; "" when nothing can be resumed
   int64_t FSize = 0;       // of the locked file when it was opened

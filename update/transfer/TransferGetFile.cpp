@@ -64,9 +64,13 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   }
 
   if (!OpenDownload(hfile, download)) return false;
+  // The target's own folder, where an unnamed file can take its name in one step.
+  std::string folder = download.Target.substr(0, download.Target.rfind('/') + 1);
+  if (folder.empty()) folder = "./";
+  const bool hashed = !check.Sha256.empty();
   TTemporaryFile temporary = download.Partial
-                                 ? download.Partial->Open(*download.Request, !check.Sha256.empty())
-                                 : TTemporaryFile(WinTempDir(), !check.Sha256.empty());
+                                 ? download.Partial->Open(*download.Request, folder, hashed)
+                                 : TTemporaryFile::Unnamed(folder, WinTempDir(), hashed);
   return ReceiveWithChecks(download, temporary) && PlaceDownload(download, temporary, uncompress);
 }
 

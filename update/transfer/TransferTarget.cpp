@@ -41,21 +41,37 @@ bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target, const TOldTa
   return false;
 }
 
+namespace {
+// The unnamed file takes the target's name while it is still open; a write the system reports
+// only at the close takes the name away again.
+bool LinkToTarget(TTemporaryFile& temporary, const std::string& target, unsigned mode) {
+  if (!LinkFileReplacing(temporary.Fd(), target, mode)) return false;
+  if (temporary.Close()) return true;
+  unlink(target.c_str());
+  return false;
+}
+}  // namespace
+
 bool MoveToTarget(TVudIvazoz& engine, TTemporaryFile& temporary, const std::string& target,
                   unsigned mode, bool durable) {
   temporary.Release();
   const std::string& path = temporary.Path();
   temporary.SetMode(mode);
-  if ((!durable || temporary.SyncData()) && temporary.Close() &&
-      MoveFileReplacing(path, target, mode))
-    return true;
-  engine.LogStatus(msgCannotRename, path + " to " + target, 19, 7);
-  engine.AddToLog("Unable to rename file " + path + " to " + target);
+  if (!durable || temporary.SyncData()) {
+    if (temporary.IsUnnamed() ? LinkToTarget(temporary, target, mode)
+                              : temporary.Close() && MoveFileReplacing(path, target, mode))
+      return true;
+  }
+  const std::string from = temporary.IsUnnamed() ? "(unnamed file)" : path;
+  engine.LogStatus(msgCannotRename, from + " to " + target, 19, 7);
+  engine.AddToLog("Unable to rename file " + from + " to " + target);
   DiscardTemporary(engine, path);
   return false;
 }
 
 void DiscardTemporary(TVudIvazoz& engine, const std::string& temporary) {
+  // An unnamed file has nothing to remove: it goes with its descriptor.
+  if (temporary.empty()) return;
   if (std::remove(temporary.c_str()) != 0 && errno != ENOENT)
     engine.AddToLog("Unable to delete file " + temporary);
 }

@@ -27,9 +27,10 @@ unsigned TargetFileMode(const TOldTarget& old, const std::string& head, unsigned
 // failure writes message 972 and the raw log line; false.
 bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target, const TOldTarget& old);
 
-// Releases the finished `temporary` and moves it to `target` (also across file systems) with the
-// mode given; with `durable` its bytes are put on the disk before it takes the name. On failure
-// writes message 973 and the raw log line, removes the temporary file; false.
+// Releases the finished `temporary` and moves it to `target` (also across file systems), or
+// links it there when it is unnamed, with the mode given; with `durable` its bytes are put on
+// the disk before it takes the name. On failure writes message 973 and the raw log line,
+// removes the temporary file; false.
 bool MoveToTarget(TVudIvazoz& engine, TTemporaryFile& temporary, const std::string& target,
                   unsigned mode, bool durable);
 

@@ -52,6 +52,19 @@ TTemporaryFile::TTemporaryFile(TFileDescriptor file, const std::string& path, in
   FBuffer.reset(new char[KWriteBufferSize]);
 }
 
+TTemporaryFile::TTemporaryFile(TFileDescriptor file, bool hashed) : FFile(std::move(file)) {
+  if (hashed) FHash.emplace();
+  FBuffer.reset(new char[KWriteBufferSize]);
+}
+
+TTemporaryFile TTemporaryFile::Unnamed(const std::string& folder, const std::string& fallback,
+                                       bool hashed) {
+  // Readable too: where it cannot be linked into place, its bytes are copied there.
+  TFileDescriptor file(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (file.Get() < 0) return TTemporaryFile(fallback, hashed);
+  return TTemporaryFile(std::move(file), hashed);
+}
+
 void TTemporaryFile::Start(int64_t keep) {
   const int fd = FFile.Get();
   struct stat st {};
@@ -75,7 +88,7 @@ void TTemporaryFile::Start(int64_t keep) {
 }
 
 TTemporaryFile::~TTemporaryFile() {
-  if (!FReleased) unlink(FPath.c_str());
+  if (!FReleased && !FPath.empty()) unlink(FPath.c_str());
 }
 
 void TTemporaryFile::Write(const char* data, size_t size) {

@@ -1,7 +1,8 @@
 #pragma once
 // The temporary file a transfer writes before it replaces its target. Creating or writing it
 // throws std::runtime_error; one that is neither kept nor released is removed on destruction,
-// so no failed or interrupted transfer leaves it behind.
+// so no failed or interrupted transfer leaves it behind. An unnamed one has no name to remove:
+// the system frees it with its last descriptor.
 
 #include <cstdint>
 #include <memory>
@@ -26,11 +27,19 @@ public:
   TTemporaryFile(const std::string& path, int64_t keep, bool hashed);
   // The same for the file already open as `file` (taken over) under the name `path`.
   TTemporaryFile(TFileDescriptor file, const std::string& path, int64_t keep, bool hashed);
+  // A file without a name in `folder` (O_TMPFILE), where its target is: nobody else can open
+  // it, and it takes the target's name in one step (LinkFileReplacing). Where the file system
+  // cannot make one, a new named file in `fallback`, as the first constructor makes.
+  static TTemporaryFile Unnamed(const std::string& folder, const std::string& fallback,
+                                bool hashed);
   ~TTemporaryFile();
   TTemporaryFile(const TTemporaryFile&) = delete;
   TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
+  // "" for an unnamed file.
   const std::string& Path() const { return FPath; }
+  bool IsUnnamed() const { return FPath.empty(); }
+  int Fd() const { return FFile.Get(); }
   // The first bytes written (up to 4): enough to tell an executable.
   const std::string& Head() const { return FHead; }
   void Write(const char* data, size_t size);
@@ -48,6 +57,8 @@ public:
   void Release() { FReleased = true; }
 
 private:
+  // An unnamed file, open for reading and writing as `file`.
+  TTemporaryFile(TFileDescriptor file, bool hashed);
   // Takes over the file: keeps its first `keep` bytes, drops the rest, writes after them.
   void Start(int64_t keep);
   // Writes the parts one after the other where the file ends; they may be changed on the way.

@@ -222,11 +222,13 @@ TEST(VynupdateTest, EndedBySignalItLeavesNoTemporaryFile) {
   using namespace std::chrono_literals;
   test::TIsolatedEnvironment environment;
   static std::atomic<bool> release;
+  static std::atomic<int> blocks;
   release = false;
   test::TTestHttpServer server;
   server.Server().Get("/slow.inf", [](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(1 << 20, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
       std::this_thread::sleep_for(20ms);
+      ++blocks;
       return !release && sink.write(std::string(4096, ';').data(), 4096);
     });
   });
@@ -234,12 +236,14 @@ TEST(VynupdateTest, EndedBySignalItLeavesNoTemporaryFile) {
   const std::string staging = test::TestRoot() + "/tmp/vynupdate-" + std::to_string(geteuid());
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
+    blocks = 0;
     const pid_t pid = StartVynupdate({"check", server.Url("/slow.inf")});
     ASSERT_GT(pid, 0);
+    // Ended while its bytes are on their way, after some have arrived.
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (CountFiles(staging) == 0 && std::chrono::steady_clock::now() < deadline)
+    while (blocks < 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(CountFiles(staging), 1);  // the download's temporary file
+    ASSERT_GE(blocks, 3);
     kill(pid, signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
