@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
   } else {
     addresses.assign(argv + 2, argv + argc);
   }
+  if (addresses.empty()) {
+    std::cerr << "bench_engine_get: no address to fetch\n";
+    return 2;
+  }
 
   vyn::TVudIvazoz engine;
   engine.URL = addresses.front();
