@@ -5,8 +5,9 @@
 // for the rest, and only of the same file: a server that ignores ranges, or whose file has
 // changed, sends it whole. A transfer holds a lock on its file; another one of the same address
 // meanwhile (a second process) writes a temporary file of its own, as if nothing were kept. An
-// answer without a validator could never be resumed: it goes into an unnamed file beside its
-// target, and nothing is made in the staging folder.
+// answer without a validator could never be resumed: nothing is made for it in the staging
+// folder. It goes into an unnamed file beside its target, or over the kept bytes' file when one
+// was already held.
 
 #include <cstdint>
 #include <string>
@@ -42,9 +43,10 @@ public:
   int64_t WholeSize(const TInternetRequest& request) const;
   int64_t ResumedBytes() const { return FResumed ? FKept : 0; }
 
-  // The file the answer is written to: after the kept bytes for the rest, else from the start;
-  // an unnamed file in `targetFolder` for an answer without a validator. The answer's validator
-  // is noted first, so that a transfer cut short at any moment can go on.
+  // The file the answer is written to: after the kept bytes for the rest, else from the start.
+  // An unnamed file in `targetFolder` when no file is held: the answer has no validator and
+  // nothing was kept, or another transfer holds the file. The answer's validator is noted
+  // first, so that a transfer cut short at any moment can go on.
   TTemporaryFile Open(const TInternetRequest& request, const std::string& targetFolder,
                       bool hashed);
 
