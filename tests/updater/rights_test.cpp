@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "DezazizFixture.h"
@@ -141,6 +142,19 @@ TEST_F(RightsTest, AFileThatCannotBeLinkedNeverGoesMissing) {
   EXPECT_EQ(ReadFileText(FApp + "/prog"), "new");
   EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-old"));
   EXPECT_FALSE(FileExists(FApp + "/prog.dezaziz-new"));
+}
+
+// Handing the test's folder to the second user opens only what the tests made: the folder the
+// tests live in (the machine's /tmp) keeps its mode.
+TEST_F(RightsTest, HandingOverLeavesTheSharedTemporaryFolderAlone) {
+  std::filesystem::path outermost;
+  for (std::filesystem::path p = test::TestRoot(); p.has_relative_path(); p = p.parent_path())
+    if (p.filename().string().rfind("vyn-test-", 0) == 0) outermost = p;
+  const std::string shared = outermost.parent_path().string();
+  const TOwnership before = OwnershipOf(shared);
+  test::GiveTestRootToSecondUser();
+  EXPECT_EQ(OwnershipOf(shared), before);
+  EXPECT_EQ(OwnershipOf(test::TestRoot()).Mode & 0005, 0005u);
 }
 
 TEST_F(RightsTest, RootUsesNoStagingFolderOfAnotherUser) {
