@@ -9,10 +9,12 @@
 #include "app/browser/EngineAgeNotice.h"
 #include "app/browser/EngineSandbox.h"
 #include "app/browser/EngineVersion.h"
+#include "app/browser/PopupWindow.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -150,6 +152,43 @@ private slots:
       QCOMPARE(results,
                QStringList({QStringLiteral("fetch refused"), QStringLiteral("xhr refused")}));
     }
+  }
+
+  // One click in a local page opens a local file in a window of its own, which the page
+  // cannot reach.
+  void aLocalPageReadsNoLocalFileItOpens() {
+    const QString root = QString::fromStdString(test::TestRoot()) + QStringLiteral("/opens");
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/page")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/private")));
+    test::WriteFileText((root + QStringLiteral("/private/secret.txt")).toStdString(), "secret");
+    test::WriteFileText(
+        (root + QStringLiteral("/page/page.html")).toStdString(),
+        "<html><body style='margin: 0'><div style='width: 100vw; height: 100vh' onclick=\""
+        "window.clicked = true; window.opened = window.open('../private/secret.txt');\">"
+        "</div></body></html>");
+    test::StoreHomePage(QUrl::fromLocalFile(root + QStringLiteral("/page/page.html")).toString());
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    QVERIFY(test::ClickPage(window.Form->WebBrowser));
+    TPopupWindow* popup = nullptr;
+    QVERIFY(test::WaitFor([&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TPopupWindow*>(widget); found && found->isVisible())
+          popup = found;
+      return popup && popup->WebBrowser->LocationURL().endsWith(QStringLiteral("secret.txt"));
+    }));
+    // The window the script got is closed, and shows it nothing.
+    QVERIFY(test::WaitFor([&] {
+      return test::RunJavaScript(Page(window), QStringLiteral("!window.opened || opened.closed"))
+          .toBool();
+    }));
+    const QString read =
+        test::RunJavaScript(Page(window), QStringLiteral("try { opened.document.body.innerText }"
+                                                         " catch (e) { 'refused' }"))
+            .toString();
+    QVERIFY2(!read.contains(QStringLiteral("secret")), qPrintable(read));
+    popup->close();
   }
 
   void theRedLineSaysTheSandboxIsOff() {
