@@ -301,14 +301,16 @@ TEST_F(TrustedReleasesTest, ReleaseInformationExpires) {
 // the control file itself, which is then said to have stalled rather than to be missing.
 TEST_F(TrustedReleasesTest, ARunEndsAtItsDeadline) {
   FreshInstall();
-  std::string text = Release("v2");
-  text.replace(text.find(FServer.Url("/v2/a.txt")), FServer.Url("/v2/a.txt").size(),
-               FServer.Url("/slow/v2/a.txt"));
+  // Thirty-odd bytes at three a second: ten seconds, far beyond the run's three.
+  const std::string version = "v2-trickling-in-byte-by-byte";
+  std::string text = Release(version);
+  const std::string fast = FServer.Url("/" + version + "/a.txt");
+  const std::string slow = FServer.Url("/slow/" + version + "/a.txt");
+  text.replace(text.find(fast), fast.size(), slow);
   Publish(text, Signed(Now() - 60));
-  const TRun file = Run({"--max-time", "1"});
+  const TRun file = Run({"--max-time", "3"});
   EXPECT_NE(file.Exit, 0);
-  EXPECT_NE(file.Err.find("[989] Download time limit reached : " + FServer.Url("/slow/v2/a.txt")),
-            std::string::npos)
+  EXPECT_NE(file.Err.find("[989] Download time limit reached : " + slow), std::string::npos)
       << file.Err;
   EXPECT_EQ(Installed(), "old");
   EXPECT_FALSE(fs::exists(FApp + "/ran"));
