@@ -67,6 +67,14 @@ a verified certificate is still taken, and message 987 says so.
 
 const char* KClosing = R"USAGE(An FTP log-on that fails is reported as "2 wrCannotOpen".
 
+Signed releases name their product and channel (product:, channel: in the trusted comment);
+a program refuses another's, and keeps one freshness floor per product and channel, whichever
+of its keys signed. A control file signed before products were named is taken only for the
+product its [application] appname names, on the stable channel. Publishers move over by
+signing the next release with this vynupdate (release --sign, or sign again), giving
+--product when the control file names no program or another one, and --channel for any
+channel but stable.
+
 The updater (dezaziz.exe, written out beside the program by a run): "dezaziz.exe --recover
 STAGING" rolls back an apply that was interrupted, using the journal in the staging folder,
 and exits; STARTCHECK=N in the handoff file (--start-check) makes it watch the restarted
