@@ -1,11 +1,10 @@
 #include "update/actions/TextFetch.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/FileData.h"
 #include "platform/IniFile.h"
+#include "platform/ScratchFolder.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/StringList.h"
 #include "update/log/LogMask.h"
@@ -38,15 +37,14 @@ std::string EULAAddress(TVudIvazoz& engine, const std::string& languageID) {
 
 std::optional<std::string> DownloadStream(TVudIvazoz& engine, const std::string& url,
                                           const TTransferCheck& check) {
-  const std::string folder = engine.WinTempDir();
-  if (!engine.URLGetFileChecked(engine.HintConnect(), url, folder, false, check))
+  // Fetched into a folder of its own: the bytes checked while they came are the bytes read,
+  // whatever another run of this user fetches under the same name meanwhile.
+  const TScratchFolder folder(engine.WinTempDir());
+  if (!engine.URLGetFileChecked(engine.HintConnect(), url, folder.Path(), false, check))
     return std::nullopt;
   const std::string name = engine.URLtoFile(url);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  const std::string path = folder + name;
-  std::optional<std::string> bytes = ReadRegularFile(path);
-  unlink(path.c_str());
-  return bytes;
+  return ReadRegularFile(folder.Path() + name);
 }
 
 std::optional<std::string> TVudIvazoz::FetchText(const std::string& section,
