@@ -329,10 +329,13 @@ private slots:
     QVERIFY(!engine.PostUpdateInfo.Enabled);
     QVERIFY(engine.ShowDownloadProgress);
     // The browser's trust rules: verified HTTPS without a key, nothing older than the program,
-    // no transfer beyond half an hour.
+    // its own product and channel, its install's record, no run beyond half an hour.
     QVERIFY(engine.RequireTrust);
-    QCOMPARE(engine.MaxDownloadTime, 30 * 60);
+    QCOMPARE(engine.MaxRunTime, 30 * 60);
     QVERIFY(engine.ProgramReleaseTime > 0);
+    QCOMPARE(engine.Product, std::string("vynWebBrowser"));
+    QCOMPARE(engine.Channel, std::string("stable"));
+    QCOMPARE(engine.AppFolder, ExeDir());
     QCOMPARE(engine.Signature, std::string("VudIvazoz"));
     QCOMPARE(engine.TempDirectory, std::string("."));
     QCOMPARE(engine.TimeFormat, std::string("hh:nn"));

@@ -12,6 +12,7 @@
 #include "update/log/Messages.h"
 #include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
+#include "update/trust/InstallRecord.h"
 #include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"
 
@@ -167,6 +168,9 @@ int TVudIvazoz::GetFileUpdates() {
     }
     dispatch(file.Name, folder, file.Item);
   }
+  // The install keeps the release's moment with its files: its floor outlives the user's record.
+  if (result == 0 && !RecordInstalledRelease())
+    LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder) + " cannot be written", 2, 0);
   return result;
 }
 

@@ -90,6 +90,10 @@ const std::string& MessageText(int id) {
       {msgTimeLimit, "Download time limit reached : %s"},
       {msgTextRefused, "Update text refused : %s"},
       {msgReleaseIncomplete, "Signed release incomplete, no file installed : %s"},
+      {msgSignedForAnotherProduct, "Update control file signed for another product : %s"},
+      {msgSignedForAnotherChannel, "Update control file signed for another channel : %s"},
+      {msgReleaseRecordDamaged, "Record of the last signed release damaged : %s"},
+      {msgControlFileStalled, "Update control file stalled : %s"},
   };
   static const std::string empty;
   const auto it = table.find(id);
