@@ -183,8 +183,8 @@ public:
   int MinDownloadRate = 1024;
   // Seconds one transfer may take in all, however steadily it goes (message 989); 0 = no limit.
   int MaxDownloadTime = 0;
-  // Seconds a whole run may take, from StartConnection to StopConnection: every transfer ends
-  // by then (message 989). 0 = no limit.
+  // Seconds the transfers of a whole run, from StartConnection to StopConnection, may take in
+  // all: the one under way when they are spent fails (message 989). 0 = no limit.
   int MaxRunTime = 0;
   TVudIvazozType UpdateType = httpUpdate;
   TVudIvazozConnect UpdateConnect = wucNoConnect;
@@ -485,8 +485,8 @@ protected:
   TTransferFailure FTransferFailure = tfNone;
   // When the transfer in progress must have ended (MaxDownloadTime); none between transfers.
   std::optional<std::chrono::steady_clock::time_point> FTransferDeadline;
-  // When the run must have ended (MaxRunTime); none outside a run.
-  std::optional<std::chrono::steady_clock::time_point> FRunDeadline;
+  // The transfer time the run has left (MaxRunTime); none outside a run.
+  std::optional<std::chrono::steady_clock::duration> FRunTimeLeft;
   std::optional<unsigned> FFileCreationMask;
   // End of the transfer layer state
 

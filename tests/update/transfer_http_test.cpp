@@ -284,6 +284,21 @@ TEST_F(TransferHttp, AServerThatTricklesHasStalled) {
   release = true;
 }
 
+// The run's time limit counts time spent transferring only: a user who reads the licence for
+// longer than the limit still gets the files.
+TEST_F(TransferHttp, TheRunsTimeLimitDoesNotCountTheTimeBetweenTransfers) {
+  FServer.Server().Get("/small.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("small", "application/octet-stream");
+  });
+  FServer.Start();
+  FEngine.MaxRunTime = 2;
+  Connect(FServer);
+  EXPECT_TRUE(Get(FServer, "/small.bin"));
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(Get(FServer, "/small.bin"));
+  EXPECT_EQ(ReadFileText(FTarget + "small.bin"), "small");
+}
+
 TEST_F(TransferHttp, AHandshakeThatNeverComesTimesOutWhileTheWindowLives) {
   test::TSilentListener silent;
   const std::string url = "https://127.0.0.1:" + std::to_string(silent.Port()) + "/x.bin";

@@ -139,8 +139,8 @@ const std::vector<TOptionSpec>& OptionTable() {
       {"--timeout", nullptr, "MS", "Transport", "connect and receive time-out in milliseconds",
        false, [](TParse& s, TValue v) { return Number(s, v, 0, 2147483647, s.Options.TimeoutMs); }},
       {"--max-time", nullptr, "SECONDS", "Transport",
-       "the longest the whole run may take, however steadily its\n"
-       "transfers go (default 1800; 0: no limit)",
+       "the longest the run's transfers may take in all, however\n"
+       "steadily they go (default 1800; 0: no limit)",
        false,
        [](TParse& s, TValue v) { return Number(s, v, 0, 2147483647, s.Options.MaxTimeSeconds); }},
       // Control file
