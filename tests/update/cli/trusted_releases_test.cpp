@@ -118,8 +118,14 @@ protected:
     return RunVynupdate(args);
   }
   std::string Installed() const { return ReadFileText(FApp + "/a.txt"); }
+  // runafter is started, not waited for: its mark may come after vynupdate has ended.
   bool Ran(const std::string& version) const {
-    return ReadFileText(FApp + "/ran") == version + "\n";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFileText(FApp + "/ran") != version + "\n") {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
   }
 
   test::TIsolatedEnvironment FEnvironment;
