@@ -23,6 +23,8 @@ namespace vyn {
 // The transfer backend's session (update/net): a root session, or the FTP connection on it.
 class TInternetSession;
 class TTemporaryFile;
+// The files of the release being placed, as one transaction (update/files/ReleasePlacement.h).
+class TReleasePlacement;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
 struct TTransferCheck;
 
@@ -336,8 +338,10 @@ public:
   void ShowHTMLDialog(const std::string& s);
 
   // Post-processing of one downloaded file F in folder D (update/files/): moved to its target,
-  // expanded, extracted or applied as a patch.
-  void PostProcessDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
+  // expanded, extracted or applied as a patch, as a file of the release being placed (a release
+  // of its own when none is). False, reported, when it could not be placed: the release is then
+  // to be put back.
+  bool PostProcessDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
                            bool Compressed, const std::string& LocalVersion);
   // Runs the command line (no shell) and waits for it; true when it ended with exit code 0.
   // With `animation`, the user interface shows a status window meanwhile.
@@ -448,6 +452,26 @@ protected:
   std::optional<std::chrono::steady_clock::time_point> FTransferDeadline;
   std::optional<unsigned> FFileCreationMask;
   // End of the transfer layer state
+
+  // The release being placed (update/files/): opened before its first download, holding the
+  // staging folder; settled when its files are placed, or handed over to the updater.
+  std::unique_ptr<TReleasePlacement> FRelease;
+  // Locks the staging folder for a new release (putting back one never handed over).
+  void OpenRelease();
+  // Reports why a file could not be placed (message 1001); false.
+  bool PlacementFailed(const std::string& text, int error);
+  // After the placements: a release with a failure is put back and refused whole (message
+  // 1002); one whose components wait for the updater stays open for DoRestart; any other is
+  // committed. True when its files stay.
+  bool SettleRelease(bool placed);
+  // Puts the release back, when one is open: the handoff did not happen.
+  void RollBackRelease(const std::string& why);
+  bool PlaceDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
+                     bool Compressed, const std::string& LocalVersion);
+  bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
+  // Refuses, before anything is fetched, a release two of whose files land on one target, or
+  // that names a folder this user cannot write; false when refused (reported).
+  bool ReleaseTargetsAllowed(bool wholeRelease);
 
   int FTrustRefusal = 0;
   // A release refused whole: nothing more of it is fetched, placed or run.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "update/actions/RtfPlainText.h"
 #include "update/cli/CliEngine.h"
 #include "update/cli/Commands.h"
@@ -83,13 +84,18 @@ void EnterAppDir(const TCommandOptions& options) {
     throw std::runtime_error("cannot enter --app-dir " + options.AppDir);
 }
 
-// An update interrupted half-way in the staging folder is put back before this run starts.
-void RecoverInterruptedUpdate(TVudIvazoz& engine) {
+// An update of this install interrupted half-way is put back before this run starts, also
+// after a restart of the machine: its journal is kept in the user's persistent state.
+void RecoverInterruptedUpdate(TVudIvazoz& engine, const std::string& install) {
   const std::string staging = engine.WinTempDir();
-  switch (RecoverAtStart(staging, LogFilePath())) {
+  switch (RecoverAtStart(staging, LogFilePath(), install)) {
     case TRecovery::rcRolledBack:
       std::fprintf(stderr, "vynupdate: an interrupted update in %s was rolled back\n",
                    staging.c_str());
+      break;
+    case TRecovery::rcFinished:
+      std::fprintf(stderr, "vynupdate: an interrupted update of %s had been applied whole; kept\n",
+                   install.c_str());
       break;
     case TRecovery::rcIncomplete:
       std::fprintf(stderr,
@@ -126,7 +132,7 @@ int RunCommand(const TCommandOptions& options) {
   const bool initPath = options.AppDir.empty();
   try {
     EnterAppDir(options);
-    RecoverInterruptedUpdate(engine);
+    RecoverInterruptedUpdate(engine, initPath ? ExeDir() : CurrentDir());
     if (options.Thread) {
       bool done = false;
       engine.OnThreadUpdateDone = [&done](TVudIvazoz&) { done = true; };

@@ -90,6 +90,11 @@ const std::string& MessageText(int id) {
       {msgTimeLimit, "Download time limit reached : %s"},
       {msgTextRefused, "Update text refused : %s"},
       {msgReleaseIncomplete, "Signed release incomplete, no file installed : %s"},
+      {msgCannotPlace, "Cannot place update file : %s"},
+      {msgReleaseRolledBack, "Update rolled back, no file of it installed : %s"},
+      {msgSameTarget, "Two update files land on one target : %s"},
+      {msgTargetNotWritable, "Cannot write the target folder : %s"},
+      {msgWaitingForUpdate, "Waiting for the update running in %s"},
   };
   static const std::string empty;
   const auto it = table.find(id);

@@ -101,6 +101,12 @@ enum TMessage : int {
   msgTimeLimit = 989,
   msgTextRefused = 990,
   msgReleaseIncomplete = 991,
+  // A release placed as one: a file that could not be placed puts every file back.
+  msgCannotPlace = 1001,
+  msgReleaseRolledBack = 1002,
+  msgSameTarget = 1003,
+  msgTargetNotWritable = 1004,
+  msgWaitingForUpdate = 1005,
 };
 
 // The table text of `id`; "" for a number without a text (908 among them).
