@@ -340,6 +340,21 @@ TEST_F(ReleaseTransactionTest, AComponentTheUpdaterCannotApplyTakesTheEngineFile
   EXPECT_NE(log.find("Upd update rolled back"), std::string::npos) << log;
 }
 
+// The files the engine placed wait for components no updater applies once the restart is
+// declined: they go back, and the run says it updated nothing.
+TEST_F(ReleaseTransactionTest, ADeclinedRestartPutsTheEngineFilesBack) {
+  std::vector<std::string> arguments = RunArguments();
+  arguments.back() = "--no";
+  const TRun run = test::RunVynupdateThrough({}, arguments);
+  EXPECT_EQ(run.Exit, 1) << run.Err;
+  EXPECT_NE(run.Err.find("[1002] Update rolled back, no file of it installed : the restart was "
+                         "declined"),
+            std::string::npos)
+      << run.Err;
+  ExpectOld("restart declined");
+  ExpectSettled();
+}
+
 // A second run started while the first one's updater is still at work waits for it, and
 // touches nothing of it meanwhile; then it runs whole.
 TEST_F(ReleaseTransactionTest, ASecondRunWaitsForTheFirstToEnd) {

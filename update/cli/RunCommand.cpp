@@ -22,7 +22,7 @@ namespace vyn::cli {
 namespace {
 
 // A run failed when it never found its control file, when a step reported an error code, or
-// when an exception left it.
+// when an exception left it; it updated nothing when its release was put back.
 class TRunOutcome {
 public:
   explicit TRunOutcome(TVudIvazoz& engine) {
@@ -32,6 +32,8 @@ public:
                                              int status, int error) {
       report(sender, id, text, status, error);
       if (id == msgControlFileFound) FControlFileFound = true;
+      // A release put back (its restart declined, say) updated nothing, whatever came before.
+      if (id == msgReleaseRolledBack) FRolledBack = true;
       if (error != 0) FFailed = true;
     };
     engine.OnSuccess = [this](TVudIvazoz&) { FSucceeded = true; };
@@ -43,7 +45,7 @@ public:
   }
 
   int ExitCode() const {
-    if (FSucceeded && !FFailed) return KExitDone;
+    if (FSucceeded && !FFailed && !FRolledBack) return KExitDone;
     if (FFailed || !FControlFileFound) return KExitError;
     return KExitNothing;
   }
@@ -52,6 +54,7 @@ private:
   bool FControlFileFound = false;
   bool FFailed = false;
   bool FSucceeded = false;
+  bool FRolledBack = false;
 };
 
 // "news" shows no dialog: the text a newer release would show is kept to be printed. The
