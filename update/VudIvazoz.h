@@ -469,8 +469,10 @@ protected:
   bool PlaceDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
                      bool Compressed, const std::string& LocalVersion);
   bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
-  // Refuses, before anything is fetched, a release two of whose files land on one target, or
-  // that names a folder this user cannot write; false when refused (reported).
+  // Refuses, before anything is fetched, a signed release with a file not bound to it, a
+  // release two of whose files land on one target, or one that names a folder this user cannot
+  // write; false when refused (reported).
+  bool ReleaseAllowed(bool signedRelease, bool wholeRelease);
   bool ReleaseTargetsAllowed(bool wholeRelease);
 
   int FTrustRefusal = 0;

@@ -13,7 +13,6 @@
 #include "update/log/Messages.h"
 #include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
-#include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn {
@@ -55,16 +54,7 @@ int TVudIvazoz::GetFileUpdates() {
   // signed control file by its hash and size as well.
   const bool signedRelease = !PublicKey.empty();
   const bool wholeRelease = signedRelease || RequireTrust;
-  if (signedRelease && !FReleaseRefused) {
-    for (int i = 0; i < FFileList.Count(); ++i) {
-      const TFileDescription& file = FFileList.Items(i);
-      if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
-      LogStatus(msgCannotDownload, file.URL, 2, 9);
-      if (!FReleaseRefused) RefuseForTrust(msgReleaseIncomplete, file.URL);
-      FReleaseRefused = true;
-    }
-  }
-  if (!FReleaseRefused && !ReleaseTargetsAllowed(wholeRelease)) FReleaseRefused = true;
+  if (!FReleaseRefused && !ReleaseAllowed(signedRelease, wholeRelease)) FReleaseRefused = true;
   if (FReleaseRefused) {
     FAppClose = false;
     return -1;

@@ -11,6 +11,7 @@
 #include "update/VudIvazoz.h"
 #include "update/files/ReleasePlacement.h"
 #include "update/log/LogFile.h"
+#include "update/trust/Sha256Text.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +73,19 @@ void TVudIvazoz::RollBackRelease(const std::string& why) {
     LogStatus(msgReleaseRolledBack, why, 2, 0);
   else
     LogStatus(msgReleaseRolledBack, why + " (not wholly: see " + LogFilePath() + ")", 2, EIO);
+}
+
+bool TVudIvazoz::ReleaseAllowed(bool signedRelease, bool wholeRelease) {
+  // Every file of a signed release is bound to the signed control file by its hash and size.
+  bool bound = true;
+  for (int i = 0; signedRelease && i < FFileList.Count(); ++i) {
+    const TFileDescription& file = FFileList.Items(i);
+    if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
+    LogStatus(msgCannotDownload, file.URL, 2, 9);
+    if (bound) RefuseForTrust(msgReleaseIncomplete, file.URL);
+    bound = false;
+  }
+  return bound && ReleaseTargetsAllowed(wholeRelease);
 }
 
 bool TVudIvazoz::ReleaseTargetsAllowed(bool wholeRelease) {
