@@ -116,16 +116,22 @@ bool TVudIvazoz::PlaceDownload(const std::string& F, const std::string& D,
     // The patch file is named where it lies, so the tool finds it in the staging folder too.
     const std::string patchFile = D + F;
     const auto patchWord = CommandWord(patchFile);
-    const auto installedWord = CommandWord(LocalVersion);
-    if (patchWord && installedWord) {
-      const std::string command =
-          Logging ? "patcher.exe -v " + *patchWord + " " + *installedWord + " >> WUPDATE.LOG"
-                  : "patcher.exe " + *patchWord + " " + *installedWord;
-      ExecAndWait(command, showWindow, animation, caption, message);
-    } else {
+    if (!patchWord || !CommandWord(LocalVersion)) {
       AddToLog("Patch not applied, a double quote in its names: " + patchFile + " " + LocalVersion);
+    } else if (!FRelease->Transaction().Place(LocalVersion, [&](const std::string& incoming) {
+                 // The tool patches a copy, which replaces the installed file as a file of the
+                 // release: a tool that fails or is killed changes nothing installed.
+                 const auto copyWord = CommandWord(incoming);
+                 if (!copyWord || !WriteCopy(LocalVersion, incoming, LocalVersion)) return false;
+                 const std::string command =
+                     Logging ? "patcher.exe -v " + *patchWord + " " + *copyWord + " >> WUPDATE.LOG"
+                             : "patcher.exe " + *patchWord + " " + *copyWord;
+                 return ExecAndWait(command, showWindow, animation, caption, message);
+               })) {
+      return PlacementFailed(FRelease->FailureText() + " by the patch " + patchFile,
+                             FRelease->FailureError());
     }
-    if (!KeepIntermediateFiles) std::remove(patchFile.c_str());
+    if (!KeepIntermediateFiles) FRelease->Transaction().RemoveOnCommit(patchFile);
   }
   return true;
 }

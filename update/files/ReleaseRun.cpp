@@ -1,5 +1,6 @@
 // The release being placed, from its first download to its commit or its handoff.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,7 +111,8 @@ bool TVudIvazoz::ReleaseTargetsAllowed(bool wholeRelease) {
     const std::string& folder = FFileList.Items(i).TargetDir;
     if (folder.empty()) continue;
     const std::string existing = ExistingFolder(folder);
-    if (access(existing.c_str(), W_OK | X_OK) == 0) continue;
+    // The files are written with the effective ids, so those are the ones asked about.
+    if (faccessat(AT_FDCWD, existing.c_str(), W_OK | X_OK, AT_EACCESS) == 0) continue;
     LogStatus(msgTargetNotWritable, folder + " (" + existing + ")", 2, errno);
     return false;
   }
