@@ -98,6 +98,8 @@ protected:
     FServer.Serve("/data.bin", "new data");
     FServer.Serve("/readme.txt", "new readme");
     FServer.Serve("/notes.tx_", ReadFileText(FWork + "notes.tx_"));
+    const std::string packed = ReadFileText(FWork + "notes.tx_");
+    FServer.Serve("/short/notes.tx_", packed.substr(0, packed.size() / 2));
     FServer.Serve("/pack.cab", ReadFileText(FWork + "pack.cab"));
     // A program component that keeps the updater in the middle of its apply until the test
     // writes "go" (or a minute has passed).
@@ -129,7 +131,7 @@ protected:
     for (const std::string& component : FComponents) files.push_back({"/" + component, ""});
     files.push_back({"/data.bin", "{APP}"});
     files.push_back({"/readme.txt", "{APP}\\doc"});
-    files.push_back({"/notes.tx_", "{APP}"});
+    files.push_back({FNotes, "{APP}"});
     files.push_back({"/pack.cab", "{APP}\\cab"});
     std::string components;
     for (const std::string& component : FComponents)
@@ -235,6 +237,7 @@ protected:
   test::TIsolatedEnvironment FEnvironment;
   test::TTestHttpServer FServer;
   std::vector<std::string> FComponents{"prog_NEW"};
+  std::string FNotes = "/notes.tx_";  // where the LZ file is fetched from
   std::atomic<int> FFilesFetched{0};
   std::string FApp;
   std::string FWork;
@@ -338,6 +341,20 @@ TEST_F(ReleaseTransactionTest, AComponentTheUpdaterCannotApplyTakesTheEngineFile
   ExpectSettled();
   const std::string log = ReadFileText(DocumentsDir() + "/WUPDATE.LOG");
   EXPECT_NE(log.find("Upd update rolled back"), std::string::npos) << log;
+}
+
+// An LZ file cut short cannot be expanded: said, and nothing of the release stays, neither
+// expanded nor compressed.
+TEST_F(ReleaseTransactionTest, AnLZFileThatCannotBeExpandedPutsTheReleaseBack) {
+  FNotes = "/short/notes.tx_";
+  const TRun run = Update();
+  EXPECT_EQ(run.Exit, 2) << run.Err;
+  EXPECT_NE(run.Err.find("notes.tx_ : it cannot be expanded (damaged or short)"), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("[1002] Update rolled back"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find("the updater takes over"), std::string::npos) << run.Err;
+  ExpectOld("nothing of the release stays");
+  ExpectSettled();
 }
 
 // The files the engine placed wait for components no updater applies once the restart is
