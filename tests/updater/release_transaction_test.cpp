@@ -435,6 +435,41 @@ TEST_F(ReleaseTransactionTest, TwoFilesLandingOnOnePlaceAreRefusedBeforeAnyDownl
   ExpectOld("nothing fetched");
 }
 
+// A file the engine places takes the owner and mode of the one it replaces only as far as that
+// lends nobody new rights: run as root, the owner is kept, set-id bits and all; run by a user
+// who cannot keep the owner, the set-id bits go.
+TEST_F(ReleaseTransactionTest, APlacedFileNeverCarriesSetIdBitsToANewOwner) {
+  if (const std::string why = test::SecondUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  FComponents.clear();
+  const std::string data = FApp + "/data.bin";
+  const struct {
+    const char* Name;
+    uid_t Owner;  // of the replaced file
+    bool AsSecondUser;
+    uid_t NewOwner;
+    mode_t NewMode;
+  } cases[] = {
+      {"root replacing the user's file", test::KSecondUser, false, test::KSecondUser, 04755},
+      {"the user replacing root's file", 0, true, test::KSecondUser, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Install();
+    fs::remove_all(Staging());
+    if (c.AsSecondUser) test::GiveTestRootToSecondUser();
+    ASSERT_EQ(chown(data.c_str(), c.Owner, c.Owner == 0 ? 0 : test::KSecondGroup), 0);
+    ASSERT_EQ(chmod(data.c_str(), 04755), 0);
+    const TRun run = test::RunVynupdateThrough(
+        c.AsSecondUser ? test::AsSecondUser({}) : std::vector<std::string>{}, RunArguments());
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(ReadFileText(data), "new data");
+    struct stat st {};
+    ASSERT_EQ(stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.NewOwner);
+    EXPECT_EQ(st.st_mode & 07777, c.NewMode);
+  }
+}
+
 // A target folder this user cannot write is found before anything is fetched.
 TEST_F(ReleaseTransactionTest, AFolderTheUserCannotWriteIsRefusedBeforeAnyDownload) {
   if (const std::string why = test::SecondUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
