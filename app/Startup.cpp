@@ -12,8 +12,6 @@
 #include <QImage>
 #include <QPixmap>
 
-#include <unistd.h>
-
 #include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
 #include "updater/StartRecovery.h"
@@ -50,7 +48,6 @@ void RecoverInterruptedUpdate(char** argv) {
 }
 
 void PrepareWebEngineEnvironment() {
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   ApplyProxy();
 }

@@ -10,9 +10,9 @@ namespace vyn {
 // place of this process when that put its file back.
 void RecoverInterruptedUpdate(char** argv);
 
-// Environment of the web engine, read before its first object: no sandbox as root (Chromium
-// refuses to start otherwise) and the proxy of the internet options. Raises ERegistryException
-// for a proxy value of the wrong type; a store that cannot be read gives no proxy.
+// Environment of the web engine, read before its first object: the proxy of the internet
+// options. Raises ERegistryException for a proxy value of the wrong type; a store that cannot
+// be read gives no proxy.
 void PrepareWebEngineEnvironment();
 
 // The free Tahoma of the wine fonts, when installed, and the main font (Tahoma, 11 pixels).

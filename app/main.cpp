@@ -1,12 +1,16 @@
 // The program entry: prepares the web engine, creates the application and the main window,
-// and runs the message loop until the window closes. "--version" prints the version line and
-// leaves; an address on the command line replaces the home page for this start.
+// and runs the message loop until the window closes. "--version" prints the version lines (the
+// program's, its web engine's) and leaves; run as root, the program starts only when the user
+// switched the engine's sandbox off; an address on the command line replaces the home page for
+// this start.
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
 #include "app/FontconfigLoader.h"
 #include "app/Startup.h"
+#include "app/browser/EngineSandbox.h"
+#include "app/browser/EngineVersion.h"
 #include "app/browser/SoftwareCompositing.h"
 #include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
@@ -24,9 +28,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s\n", line.c_str());
+    for (const QString& engineLine : vyn::EngineVersionLines(vyn::RunningEngine()))
+      std::printf("%s\n", engineLine.toUtf8().constData());
     return 0;
   }
   vyn::RecoverInterruptedUpdate(argv);
+  const QString sandboxRefusal = vyn::SandboxStartRefusal(argc, argv);
+  if (!sandboxRefusal.isEmpty()) {
+    std::fprintf(stderr, "%s\n", sandboxRefusal.toUtf8().constData());
+    return 1;
+  }
   QElapsedTimer sinceStart;
   sinceStart.start();
   vyn::TFontconfigLoader fontconfig;

@@ -6,7 +6,10 @@
 #include "app/Glyphs.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "app/browser/EngineAgeNotice.h"
+#include "app/browser/EngineSandbox.h"
 #include "app/browser/FeatureSwitches.h"
+#include "app/browser/SandboxOffLine.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
@@ -21,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -75,6 +79,7 @@ void TfrmMain::CreateComponents() {
 
   CreateToolbar();
   layout->addWidget(pnlBoutons);
+  if (SandboxSwitchedOff()) layout->addWidget(CreateSandboxOffLine(this));
 
   Panel2 = new QWidget(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -198,6 +203,7 @@ void TfrmMain::FormCreate() {
     ReportUnhandledError(QString::fromUtf8(error.what()));
   }
   ApplyButtonVisibility();
+  Panel20->ShowNotice(TakeEngineAgeNotice(RunningEngine(), QDate::currentDate()));
   AddSystemMenuItems();
   qApp->installEventFilter(this);
   FHookInstalled = true;

@@ -1,8 +1,12 @@
 #include "platform/FileData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/FileDescriptor.h"
 
 namespace vyn {
 
@@ -28,6 +32,16 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(put));
   }
   return true;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  std::string bytes;
+  if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !ReadAll(file.Get(), bytes))
+    return std::nullopt;
+  return bytes;
 }
 
 }  // namespace vyn

@@ -130,14 +130,24 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
   Load();
 }
 
+TIniFile TIniFile::FromText(std::string bytes) {
+  TIniFile ini;
+  ini.LoadText(std::move(bytes));
+  return ini;
+}
+
 bool TIniFile::Load() {
-  FLines.clear();
-  FEncoding = encUtf8;
-  FLoaded = false;
   std::string bytes;
   const TFileDescriptor handle(open(FFileName.c_str(), O_RDONLY | O_CLOEXEC));
   FLoaded = handle.Get() >= 0 ? ReadAll(handle.Get(), bytes) : errno == ENOENT;
   if (!FLoaded) bytes.clear();
+  LoadText(std::move(bytes));
+  return FLoaded;
+}
+
+void TIniFile::LoadText(std::string bytes) {
+  FLines.clear();
+  FEncoding = encUtf8;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     FEncoding = encUtf8Bom;
     bytes.erase(0, 3);
@@ -147,7 +157,6 @@ bool TIniFile::Load() {
   }
   Parse(bytes);
   Reindex();
-  return FLoaded;
 }
 
 void TIniFile::Parse(const std::string& text) {
@@ -282,6 +291,7 @@ std::string TIniFile::NewLineEnding() const {
 
 template <typename TChange>
 bool TIniFile::Modify(TChange change) {
+  if (FFileName.empty()) return false;
   TFolderLock lock(FolderOf(WriteTarget(FFileName)));
   if (!Load()) return false;
   if (!change()) return true;

@@ -19,6 +19,9 @@ class TIniFile {
 public:
   // Reads the whole file once; a missing or unreadable file reads as empty.
   explicit TIniFile(std::string fileName);
+  // An INI read from bytes in memory, bound to no file: nothing can change it behind the
+  // reader's back, and every write fails.
+  static TIniFile FromText(std::string bytes);
 
   const std::string& FileName() const { return FFileName; }
 
@@ -69,7 +72,9 @@ private:
     std::vector<std::size_t> KeyOrder;                  // first entry line of each key
   };
 
+  TIniFile() = default;
   bool Load();
+  void LoadText(std::string bytes);
   void Parse(const std::string& text);
   void Reindex();
   const TSection* FindSection(const std::string& section) const;

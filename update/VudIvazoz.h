@@ -17,12 +17,14 @@
 #include "update/log/Messages.h"
 #include "update/files/AppFolderRights.h"
 #include "update/files/FileList.h"
+#include "update/trust/InstallRecord.h"
 
 namespace vyn {
 
 // The transfer backend's session (update/net): a root session, or the FTP connection on it.
 class TInternetSession;
 class TTemporaryFile;
+class TIniFile;
 // The files of the release being placed, as one transaction (update/files/ReleasePlacement.h).
 class TReleasePlacement;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
@@ -142,6 +144,9 @@ public:
   // sha256 and size, and a release is placed only once all of its files are there and whole.
   // Empty = off.
   std::string PublicKey;
+  // Keys given up by their publisher (same forms as PublicKey): a control file signed with one
+  // is refused (981) even when PublicKey lists it.
+  std::string RevokedKey;
   // Set, an update taken without a PublicKey must come wholly over HTTPS with verified
   // certificates (the control file, its texts, its files); any other is refused before it is
   // fetched (message 987). Not set, such an update is taken and 987 only says so.
@@ -149,6 +154,15 @@ public:
   // The Unix time of the program's own release: a control file signed before it cannot be newer
   // than what is installed, so it is taken as nothing newer (message 988). 0 = none.
   long long ProgramReleaseTime = 0;
+  // The product and channel this program takes signed releases of: a control file whose
+  // trusted comment names another (product:, channel:) is refused (992, 993). Empty = no product
+  // held. A control file signed without product: stands for the product its [application]
+  // appname names, on the channel "stable" only.
+  std::string Product;
+  std::string Channel = "stable";
+  // The application's folder: the record of the last signed release placed there is kept in it
+  // (signed-release.ini), so that the freshness floor outlives the user's own store. "" = none.
+  std::string AppFolder;
   // The largest control file taken; a larger one is refused before it is read (message 986).
   int64_t MaxControlFileSize = int64_t{1} << 20;
   std::string Proxy;
@@ -171,6 +185,9 @@ public:
   int MinDownloadRate = 1024;
   // Seconds one transfer may take in all, however steadily it goes (message 989); 0 = no limit.
   int MaxDownloadTime = 0;
+  // Seconds a whole run may take, from StartConnection to StopConnection: every transfer ends
+  // by then (message 989). 0 = no limit.
+  int MaxRunTime = 0;
   TVudIvazozType UpdateType = httpUpdate;
   TVudIvazozConnect UpdateConnect = wucNoConnect;
   TVudIvazozUpdate UpdateUpdate = wuuPromptOnce;
@@ -197,6 +214,10 @@ public:
 
   // ---- Read-only run state ----
   const std::string& ControlFileName() const { return FControlFileName; }
+  // The control file this run accepted, parsed once from the very bytes that were verified;
+  // empty before one is accepted. Every step reads it here, never again from a path that
+  // another process could write meanwhile.
+  const TIniFile& ControlFile() const;
   TDateTime NewVersionDate() const { return FNewVersionDate; }
   TDateTime CurVersionDate() const { return FCurVersionDate; }
   const std::string& CurVersionInfo() const { return FCurVersionInfo; }
@@ -212,6 +233,12 @@ public:
   int TrustRefusal() const { return FTrustRefusal; }
   // Why the last transfer failed.
   TTransferFailure TransferFailure() const { return FTransferFailure; }
+  // When the signature of the accepted control file ends (its expires:); none when it names no
+  // end or no signed control file was accepted.
+  std::optional<long long> ReleaseExpires() const { return FReleaseExpires; }
+  // Writes the record of the accepted signed release into AppFolder, once its files are placed
+  // (update/trust/); nothing without one. False when it cannot be written.
+  bool RecordInstalledRelease();
   TFileList& FileList() { return FFileList; }
   const TFileList& FileList() const { return FFileList; }
   bool UACEnabled() const { return true; }
@@ -412,25 +439,37 @@ protected:
   bool PlaceDownload(TDownload& download, TTemporaryFile& temporary, bool uncompress);
 
   // Signed control files (update/trust/). With PublicKey set: fetches the signature of the
-  // control file `path` fetched from `address` (at SignatureAddress(address), the same
+  // control file's `bytes` fetched from `address` (at SignatureAddress(address), the same
   // transport), verifies it with the key it names, holds its trusted comment to the control
-  // file's name, the clock and its expiry, and refuses a timestamp older than the last one
-  // accepted for that key and name; records a newer one. 0 when accepted; 988 (reported, no
-  // error) when it was signed before ProgramReleaseTime; else the number of the refusal it
-  // reported.
-  int AcceptSignedControlFile(const std::string& address, const std::string& path);
+  // file's name, the clock, its expiry, Product and Channel, and refuses a timestamp older than
+  // the freshness floor of that product and channel, whichever trusted key signed what set it
+  // (the user's record, and the install's in AppFolder); records a newer one, never later than
+  // the clock. 0 when accepted; 988 (reported, no error) when it was signed before
+  // ProgramReleaseTime; else the number of the refusal it reported.
+  int AcceptSignedControlFile(const std::string& address, const std::string& bytes,
+                              const TIniFile& parsed);
   // Without a key: 0 when the release may be taken on its transport's word, 987 when one of
   // its addresses is no verified HTTPS and RequireTrust refuses it (reported either way).
-  int AcceptUnsignedControlFile(const std::string& address, const std::string& path);
+  int AcceptUnsignedControlFile(const std::string& address, const TIniFile& parsed);
+  // The control file's bytes, fetched into a folder of this run's own and read there once
+  // (update/transfer/); then left at ControlFileName for the application. None when it could
+  // not be had (TransferFailure tells why).
+  std::optional<std::string> FetchControlFile(const std::string& address);
   // False, reporting 987, when RequireTrust forbids fetching `url` without a key.
   bool TransportAllowed(const std::string& url);
-  // The trusted timestamp of the last control file named `name` accepted for the signing key
-  // `keyId` (0 when none), under SignedControlFiles\<keyId> of the date store's key when
-  // LastURLEntry names one (whatever Save says: it guards against replays, not a preference),
-  // else of the current user's Software\TVudIvazoz (update/log/). None when the store cannot
-  // be read or holds no number; Put is false when it cannot be written.
-  std::optional<long long> LastSignedTimeGet(const std::string& keyId, const std::string& name);
-  bool LastSignedTimePut(const std::string& keyId, const std::string& name, long long value);
+  // The freshness floor the user's store keeps for `product` and `channel` (under
+  // SignedReleases of the date store's key when LastURLEntry names one, whatever Save says: it
+  // guards against replays, not a preference; else of the current user's Software\TVudIvazoz),
+  // with what earlier versions kept per signing key for the control file `name`
+  // (update/log/). Put is false when it cannot be written.
+  TReleaseFloor UserReleaseFloorGet(const std::string& product, const std::string& channel,
+                                    const std::string& name);
+  bool UserReleaseFloorPut(const std::string& product, const std::string& channel, long long value);
+  // Holds a release signed at `signedAt` to the floor of its product and channel and raises
+  // the floor to it (no later than `now`); false, refused and reported, when it is older or
+  // cannot be recorded.
+  bool AcceptReleaseTime(const std::string& product, const std::string& channel,
+                         const std::string& name, long long signedAt, long long now);
   // Ends the current update for want of trust: reports `id` and keeps it as TrustRefusal.
   void RefuseForTrust(int id, const std::string& text);
   // A what's-new or licence text named in `section` (update/actions/): held to the sha256 and
@@ -450,6 +489,8 @@ protected:
   TTransferFailure FTransferFailure = tfNone;
   // When the transfer in progress must have ended (MaxDownloadTime); none between transfers.
   std::optional<std::chrono::steady_clock::time_point> FTransferDeadline;
+  // When the run must have ended (MaxRunTime); none outside a run.
+  std::optional<std::chrono::steady_clock::time_point> FRunDeadline;
   std::optional<unsigned> FFileCreationMask;
   // End of the transfer layer state
 
@@ -476,6 +517,14 @@ protected:
   bool ReleaseTargetsAllowed(bool wholeRelease);
 
   int FTrustRefusal = 0;
+  // The signed release accepted by this run: what its record in AppFolder will say.
+  struct TAcceptedRelease {
+    std::string Product;
+    std::string Channel;
+    long long Time = 0;
+  };
+  std::optional<TAcceptedRelease> FAcceptedRelease;
+  std::optional<long long> FReleaseExpires;
   // A release refused whole: nothing more of it is fetched, placed or run.
   bool FReleaseRefused = false;
 
@@ -485,6 +534,7 @@ protected:
 
   TFileList FFileList;
   std::string FControlFileName;
+  std::shared_ptr<const TIniFile> FControlFile;
   TDateTime FNewVersionDate = 0;
   TDateTime FCurVersionDate = 0;
   std::string FCurVersionInfo;

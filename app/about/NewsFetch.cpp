@@ -36,8 +36,8 @@ void TNewsFetch::Run() {
     if (!FEngine.URL.empty() && FEngine.StartConnection() == wrOK) {
       // The engine starts each fetch uncancelled: a cancel that came before it is kept here.
       if (!FCancelled && FEngine.GetControlFile() == wrOK)
-        FOutcome.Text = TIniFile(FEngine.ControlFileName())
-                            .ReadStringLimited("update", "descr", "", NewsBufferSize);
+        FOutcome.Text =
+            FEngine.ControlFile().ReadStringLimited("update", "descr", "", NewsBufferSize);
       FOutcome.TrustRefusal = FEngine.TrustRefusal();
       FOutcome.TimedOut = FEngine.TransferFailure() == tfTimedOut;
       FEngine.StopConnection();

@@ -117,6 +117,9 @@ void TfrmAbout::CreateComponents() {
       {&TfrmAbout::Label4, "Label4", "Utilisateur", &TfrmAbout::lblUser, "lblUser"},
       {&TfrmAbout::Label5, "Label5", "Domaine", &TfrmAbout::lblDomain, "lblDomain"},
       {&TfrmAbout::Label6, "Label6", "Groupe de travail", &TfrmAbout::lblWorkGroup, "lblWorkGroup"},
+      {&TfrmAbout::Label7, "Label7", "Moteur web", &TfrmAbout::lblEngine, "lblEngine"},
+      {&TfrmAbout::Label8, "Label8", "Correctifs", &TfrmAbout::lblEnginePatches,
+       "lblEnginePatches"},
   };
   QFont bold = font();
   bold.setBold(true);
@@ -133,7 +136,10 @@ void TfrmAbout::CreateComponents() {
     top += 16;
   }
 
-  lblWarning = PlainLabel(Panel1, "lblWarning", QRect(TextLeft, 192, TextWidth, 96));
+  // Below the rows, down to 4 pixels above the web site's line.
+  const int warningTop = top + 4;
+  lblWarning =
+      PlainLabel(Panel1, "lblWarning", QRect(TextLeft, warningTop, TextWidth, 296 - warningTop));
   lblWarning->setText(QString::fromUtf8(LegalWarning));
   lblWarning->setWordWrap(true);
   lblWarning->setAlignment(Qt::AlignJustify | Qt::AlignTop);
@@ -204,6 +210,15 @@ void TfrmAbout::ShowMachineFacts(const TMachineFacts& facts) {
   lblWorkGroup->setText(facts.WorkGroup);
 }
 
+void TfrmAbout::ShowEngine(const TEngineVersion& engine) {
+  lblEngine->setText(QStringLiteral("%1, Chromium %2").arg(engine.Version, engine.Chromium));
+  lblEnginePatches->setText(
+      QStringLiteral("%1 (%2)").arg(engine.SecurityPatches, PatchesMonthText(engine)));
+  const QStringList lines = EngineVersionLines(engine);
+  lblEngine->setToolTip(lines.first());
+  lblEnginePatches->setToolTip(lines.last());
+}
+
 void TfrmAbout::bbtUpdateClick() {
   VudIvazozWizard.Execute(true);
 }
@@ -234,6 +249,7 @@ void ShowAbout(const QString& UpdateURL) {
   form.lblCompilerVersion->setText(
       QStringLiteral("Compiler & RTL: %1  ").arg(QLocale().toString(25.0, 'f', 2)));
   form.ShowMachineFacts(ReadMachineFacts());
+  form.ShowEngine(RunningEngine());
   form.exec();
 }
 

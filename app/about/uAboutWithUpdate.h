@@ -1,8 +1,10 @@
 #pragma once
-// The about box: the application's title and version, the machine it runs on, the maker's
-// web site, and the way into the update wizard and the news of the update server.
+// The about box: the application's title and version, the machine it runs on, the web engine
+// and the age of its security patches, the maker's web site, and the way into the update
+// wizard and the news of the update server.
 
 #include "app/about/MachineFacts.h"
+#include "app/browser/EngineVersion.h"
 #include "update/VudIvazoz.h"
 #include "update/ui/QtUserInterface.h"
 #include "update/wizard/VudIvazozWizard.h"
@@ -38,12 +40,16 @@ public:
   QLabel* Label4;
   QLabel* Label5;
   QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
   QLabel* lblOSName;
   QLabel* lblScreenResolution;
   QLabel* lblTerminal;
   QLabel* lblUser;
   QLabel* lblDomain;
   QLabel* lblWorkGroup;
+  QLabel* lblEngine;
+  QLabel* lblEnginePatches;
   QLabel* lblWarning;
   TLinkLabel* lblWebSite;
   QPushButton* bbtUpdate;
@@ -58,6 +64,8 @@ public:
   TVudIvazozWizard VudIvazozWizard;
 
   void ShowMachineFacts(const TMachineFacts& facts);
+  // The web engine, its Chromium, and its security-patch level with the month it dates from.
+  void ShowEngine(const TEngineVersion& engine);
 
   void bbtUpdateClick();
   void bbtNewsClick();

@@ -3,6 +3,7 @@
 #include "app/browser/DownloadRequests.h"
 #include "app/browser/EngineFlags.h"
 #include "app/browser/FrenchTranslations.h"
+#include "app/browser/LocalFileRequests.h"
 
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>
@@ -16,9 +17,13 @@ QWebEngineProfile* CreateProfile() {
   InstallFrenchTranslations();
   // The engine's error pages and PDF viewer speak the language it starts with.
   AddChromiumFlag("--lang=fr");
+  // Every site in processes of its own: a page that subverts its renderer reaches no other
+  // site's frames, cookies or passwords.
+  AddChromiumFlag("--site-per-process");
   auto* profile =
       new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
   profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
+  profile->setUrlRequestInterceptor(new TLocalFileRequests(profile));
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &HandleDownloadRequest);
   return profile;
 }

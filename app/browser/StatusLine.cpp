@@ -46,13 +46,20 @@ TStatusLine::TStatusLine(QWidget* parent) : QFrame(parent) {
   Panel1 = Gap(this, "Panel1");
   lblURL = new QLabel(this);
   lblURL->setObjectName(QStringLiteral("lblURL"));
+  lblNotice = new QLabel(this);
+  lblNotice->setObjectName(QStringLiteral("lblNotice"));
+  lblNotice->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+  lblNotice->setContentsMargins(8, 0, 0, 0);
+  lblNotice->hide();
   lblStatusText = new QLabel(this);
   lblStatusText->setObjectName(QStringLiteral("lblStatusText"));
   lblStatusText->hide();
   // Addresses and file names are the pages' words: shown as they are, never as markup.
-  for (QLabel* text : {lblZoneIcon, lblURL, lblStatusText}) text->setTextFormat(Qt::PlainText);
+  for (QLabel* text : {lblZoneIcon, lblURL, lblNotice, lblStatusText})
+    text->setTextFormat(Qt::PlainText);
   // Long texts are cut at the window's edge instead of widening the window.
   lblZoneIcon->setMinimumWidth(1);
+  lblNotice->setMinimumWidth(1);
   lblURL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblStatusText->setMaximumWidth(kStatusTextWidth);
   imgLock = Image16(this, "imgLock");
@@ -61,7 +68,7 @@ TStatusLine::TStatusLine(QWidget* parent) : QFrame(parent) {
   for (QWidget* item :
        {static_cast<QWidget*>(imgSecure), Panel21, static_cast<QWidget*>(imgZoneIcon),
         static_cast<QWidget*>(lblZoneIcon), Panel1, static_cast<QWidget*>(lblURL),
-        static_cast<QWidget*>(lblStatusText)})
+        static_cast<QWidget*>(lblNotice), static_cast<QWidget*>(lblStatusText)})
     layout->addWidget(item);
   layout->setStretchFactor(lblURL, 1);
 }
@@ -85,6 +92,12 @@ void TStatusLine::ShowNavigation(const TWebBrowser& browser, const QString& url)
 void TStatusLine::ShowStatusText(const QString& text) {
   lblStatusText->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, kStatusTextWidth));
   lblStatusText->setVisible(!text.isEmpty());
+}
+
+void TStatusLine::ShowNotice(const QString& text) {
+  lblNotice->setText(text);
+  lblNotice->setToolTip(text);
+  lblNotice->setVisible(!text.isEmpty());
 }
 
 }  // namespace vyn

@@ -1,9 +1,9 @@
 #pragma once
 // The status line under a browser control, in the main window and in every popup: the padlock
 // of a page that came over a verified secure connection (never through a certificate the user
-// accepted by hand), the zone's icon and name, the address
-// of the last completed navigation, and at the right the control's status text (a blocked
-// popup, a download, the zoom).
+// accepted by hand), the zone's icon and name, the address of the last completed navigation, a
+// notice of the program, and at the right the control's status text (a blocked popup, a
+// download, the zoom).
 
 #include <QFrame>
 
@@ -22,6 +22,9 @@ public:
   // EWebBrowserError when the control has no document, after the zone is shown.
   void ShowNavigation(const TWebBrowser& browser, const QString& url);
   void ShowStatusText(const QString& text);
+  // A word of the program to the user, beside the address, for as long as the window lives;
+  // "" shows nothing.
+  void ShowNotice(const QString& text);
 
   QLabel* imgSecure;
   QWidget* Panel21;
@@ -29,6 +32,7 @@ public:
   QLabel* lblZoneIcon;
   QWidget* Panel1;
   QLabel* lblURL;
+  QLabel* lblNotice;
   QLabel* lblStatusText;
   QLabel* imgLock;  // hidden: holds the padlock picture
 };

@@ -394,7 +394,12 @@ void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   }
   auto* popup =
       new TPopupWindow(FSwitches, MainWindowOf(this), request.requestedGeometry(), FView->size());
-  request.openIn(popup->WebBrowser->View()->page());
+  // Every local file is of one origin to the engine: a local page would read the local file it
+  // opened. That file opens on its own, and the page gets no window.
+  if (request.requestedUrl().isLocalFile())
+    popup->WebBrowser->View()->load(request.requestedUrl());
+  else
+    request.openIn(popup->WebBrowser->View()->page());
   popup->show();
 }
 

@@ -11,6 +11,7 @@
 #include "app/about/OSError.h"
 #include "app/about/uAboutWithUpdate.h"
 #include "app/about/uNews.h"
+#include "app/browser/EngineVersion.h"
 #include "app/uMain.h"
 #include "platform/FileVersion.h"
 #include "platform/Folders.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <cerrno>
 #include <cstring>
@@ -168,7 +170,9 @@ private slots:
                   {form->Label3, "Terminal", form->lblTerminal},
                   {form->Label4, "Utilisateur", form->lblUser},
                   {form->Label5, "Domaine", form->lblDomain},
-                  {form->Label6, "Groupe de travail", form->lblWorkGroup}};
+                  {form->Label6, "Groupe de travail", form->lblWorkGroup},
+                  {form->Label7, "Moteur web", form->lblEngine},
+                  {form->Label8, "Correctifs", form->lblEnginePatches}};
       int top = 80;
       for (const auto& row : rows) {
         QCOMPARE(row.Caption->text(), QString::fromUtf8(row.Text));
@@ -182,6 +186,8 @@ private slots:
       }
       QVERIFY(form->lblWarning->text().startsWith(QStringLiteral("Avertissement")));
       QVERIFY(form->lblWarning->geometry().bottom() < form->lblWebSite->y());
+      QVERIFY(form->lblWarning->heightForWidth(form->lblWarning->width()) <=
+              form->lblWarning->height());
 
       QCOMPARE(form->lblWebSite->text(), QStringLiteral("www.vynsoft.example"));
       QCOMPARE(form->lblWebSite->geometry(), QRect(16, 300, 341, form->lblWebSite->height()));
@@ -224,6 +230,19 @@ private slots:
                QString::fromStdString(FormatFileVersion(*ReadFixedFileInfo(ExePath()))));
       QCOMPARE(form->lblCompilerVersion->text(), library);
       QVERIFY(ShowsAmpersand(form->lblCompilerVersion));
+      // The engine the program runs on, not the one it was built against.
+      const TEngineVersion engine = RunningEngine();
+      QCOMPARE(form->lblEngine->text(), QStringLiteral("%1, Chromium %2")
+                                            .arg(QString::fromLatin1(qWebEngineVersion()),
+                                                 QString::fromLatin1(qWebEngineChromiumVersion())));
+      QCOMPARE(form->lblEnginePatches->text(),
+               QStringLiteral("%1 (%2)").arg(
+                   QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()),
+                   PatchesMonthText(engine)));
+      if (engine.Version == QLatin1String("6.4.2"))
+        QVERIFY(form->lblEnginePatches->text().endsWith(QString::fromUtf8("(décembre 2022)")));
+      for (QLabel* value : {form->lblEngine, form->lblEnginePatches})
+        QVERIFY2(value->sizeHint().width() <= value->width(), qPrintable(value->text()));
     });
     QLocale::setDefault(previous);
   }
@@ -310,10 +329,13 @@ private slots:
     QVERIFY(!engine.PostUpdateInfo.Enabled);
     QVERIFY(engine.ShowDownloadProgress);
     // The browser's trust rules: verified HTTPS without a key, nothing older than the program,
-    // no transfer beyond half an hour.
+    // its own product and channel, its install's record, no run beyond half an hour.
     QVERIFY(engine.RequireTrust);
-    QCOMPARE(engine.MaxDownloadTime, 30 * 60);
+    QCOMPARE(engine.MaxRunTime, 30 * 60);
     QVERIFY(engine.ProgramReleaseTime > 0);
+    QCOMPARE(engine.Product, std::string("vynWebBrowser"));
+    QCOMPARE(engine.Channel, std::string("stable"));
+    QCOMPARE(engine.AppFolder, ExeDir());
     QCOMPARE(engine.Signature, std::string("VudIvazoz"));
     QCOMPARE(engine.TempDirectory, std::string("."));
     QCOMPARE(engine.TimeFormat, std::string("hh:nn"));

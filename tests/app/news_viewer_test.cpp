@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <optional>
 
@@ -74,7 +75,10 @@ std::string SignatureOf(const test::TMinisignKeyPair& keys, const QString& name,
                         const std::string& text) {
   const std::string path = (QDir::tempPath() + QLatin1Char('/') + name).toStdString();
   test::WriteFileText(path, text);
-  test::MinisignSign(keys, path);
+  // Signed for the browser's own product and channel, as vynupdate sign does.
+  test::MinisignSign(keys, path,
+                     "timestamp:" + std::to_string(std::time(nullptr)) + "\tfile:" +
+                         name.toStdString() + "\tproduct:vynWebBrowser\tchannel:stable");
   return test::ReadFileText(path + ".minisig");
 }
 

@@ -139,7 +139,10 @@ private slots:
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.pnlBoutons->geometry(), QRect(0, 0, 781, 41));
     QCOMPARE(form.Panel20->geometry(), QRect(0, 480 - 24, 781, 24));
-    QCOMPARE(form.Panel2->geometry(), QRect(0, 41, 781, 480 - 41 - 24));
+    // Under the toolbar, the line that says the engine's sandbox is off when it is.
+    const auto* sandboxOff = form.findChild<QWidget*>(QStringLiteral("lblSandboxOff"));
+    const int top = 41 + (sandboxOff ? sandboxOff->height() : 0);
+    QCOMPARE(form.Panel2->geometry(), QRect(0, top, 781, 480 - top - 24));
     QCOMPARE(form.WebBrowser->geometry(), form.Panel2->rect().adjusted(4, 4, -4, -4));
 
     // Toolbar order, 8 pixels between buttons, the configuration button at the right; only

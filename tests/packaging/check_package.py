@@ -48,9 +48,12 @@ def check_programs(prefix, version, env):
     usage = run([os.path.join(prefix, "bin/vynupdate"), "--help"], env)
     if "vynupdate check ADDRESS" not in usage:
         fail("vynupdate --help prints no usage: " + usage)
-    line = run([os.path.join(prefix, "bin/vynWebBrowser"), "--version"], env).strip()
-    if line != "vynWebBrowser " + version:
-        fail(f"vynWebBrowser --version printed {line!r}, not 'vynWebBrowser {version}'")
+    lines = run([os.path.join(prefix, "bin/vynWebBrowser"), "--version"], env).splitlines()
+    if not lines or lines[0] != "vynWebBrowser " + version:
+        fail(f"vynWebBrowser --version printed {lines!r}, not 'vynWebBrowser {version}' first")
+    if len(lines) != 3 or not lines[1].startswith("Moteur web : ") \
+            or "Correctifs de sécurité : " not in lines[2]:
+        fail(f"vynWebBrowser --version does not name its web engine: {lines!r}")
 
 
 def check_files(prefix):

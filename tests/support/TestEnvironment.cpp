@@ -65,6 +65,16 @@ const std::string& TestRoot() {
   return gRoot;
 }
 
+void OpenTestRootParents() {
+  fs::path outermost;
+  for (fs::path p = gRoot; p.has_relative_path(); p = p.parent_path())
+    if (p.filename().string().rfind("vyn-test-", 0) == 0) outermost = p;
+  if (outermost.empty()) return;
+  for (fs::path p = gRoot; p != outermost.parent_path(); p = p.parent_path())
+    fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+}
+
 std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

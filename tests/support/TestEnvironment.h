@@ -30,6 +30,10 @@ private:
 // The root of the running test's isolated folder.
 const std::string& TestRoot();
 
+// Lets other users through the folders above the running test's folder, up to the outermost
+// folder the tests made; the system's temporary folder and anything above it keep their mode.
+void OpenTestRootParents();
+
 // Reads and writes whole files (binary).
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& data);

@@ -30,12 +30,12 @@ TEST(MessageTableTest, TextsAndFormatting) {
   EXPECT_EQ(FormatMessage(msgStartUpdate, "x"), "Start update : x ---------------------------");
   EXPECT_EQ(FormatMessage(msgDownloadUpdateFile, "x"), "Download update file : ");
   EXPECT_EQ(FormatMessage(msgDownloadingTitle, ""), "Downloading...");
-  for (int id : {907, 908, 992, 0, -1}) EXPECT_EQ(FormatMessage(id, "x"), "") << id;
-  for (int id = 909; id <= 991; ++id) EXPECT_FALSE(MessageText(id).empty()) << id;
+  for (int id : {907, 908, 996, 0, -1}) EXPECT_EQ(FormatMessage(id, "x"), "") << id;
+  for (int id = 909; id <= 995; ++id) EXPECT_FALSE(MessageText(id).empty()) << id;
   // Each reason for refusing an update has its own text, apart from the invalid signature's.
   std::set<std::string> refusals{MessageText(msgInvalidSignature)};
-  for (int id = 980; id <= 991; ++id) refusals.insert(MessageText(id));
-  EXPECT_EQ(refusals.size(), 13u);
+  for (int id = 980; id <= 995; ++id) refusals.insert(MessageText(id));
+  EXPECT_EQ(refusals.size(), 17u);
   EXPECT_EQ(FormatMessage(msgUnknownKey, "14948F895E7FB7C9"),
             "Update control file signed by an unknown key : 14948F895E7FB7C9");
 }

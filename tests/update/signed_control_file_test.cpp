@@ -280,18 +280,20 @@ TEST_F(SignedControlFileTest, AnOlderSignedControlFileIsNeverTakenAgain) {
     next.PublicKey = FKeys.PublicKeyLine;
     EXPECT_EQ(Fetch(TTransport::tHttp, next), wrBadSignature);
   }
-  // Without a date store the mark is kept for the signing key, under its id as minisign
-  // prints it, and the control file's name, in the user's own hive.
+  // Without a date store the mark is kept for the product (here the one its program names)
+  // and the channel, whichever key signed, in the user's own hive.
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedControlFiles\\" + FKeys.KeyId, false));
-  EXPECT_EQ(reg.ReadString("control.inf"), "2000");
+  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedReleases\\vynWebBrowser", false));
+  EXPECT_EQ(reg.ReadString("stable"), "2000");
   // A newer release is taken and moves the mark.
   Publish(KRelease, "timestamp:2001\tfile:control.inf");
   ExpectAccepted();
-  EXPECT_EQ(reg.ReadString("control.inf"), "2001");
-  // A mark that is no number could hide any replay: nothing is taken until it is mended.
-  reg.WriteString("control.inf", "soon");
-  ExpectRefused();
+  EXPECT_EQ(reg.ReadString("stable"), "2001");
+  // A mark that is no number is said to be damaged and rebuilt from what is left.
+  reg.WriteString("stable", "soon");
+  ExpectAccepted();
+  EXPECT_TRUE(FEngine.HasMessage(msgReleaseRecordDamaged));
+  EXPECT_EQ(reg.ReadString("stable"), "2001");
 }
 
 TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfigured) {
@@ -300,12 +302,22 @@ TEST_F(SignedControlFileTest, TheMarkLivesBesideLastDateWhenTheDateStoreIsConfig
   Publish(KRelease, "timestamp:3000\tfile:control.inf");
   ExpectAccepted();
   TRegistry reg;
-  ASSERT_TRUE(
-      reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update\\SignedControlFiles\\" + FKeys.KeyId));
-  EXPECT_EQ(reg.ReadString("control.inf"), "3000");
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Vendor\\App\\Update\\SignedReleases\\vynWebBrowser"));
+  EXPECT_EQ(reg.ReadString("stable"), "3000");
   EXPECT_FALSE(reg.KeyExists("\\Software\\TVudIvazoz"));
   Publish(KRelease, "timestamp:2999\tfile:control.inf");
   ExpectRefused(TTransport::tHttp, msgOlderThanAccepted);
+}
+
+// What an earlier version kept per signing key for the control file's name still holds.
+TEST_F(SignedControlFileTest, TheMarksKeptPerKeyBeforeStillHold) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("Software\\TVudIvazoz\\SignedControlFiles\\0123ABCD", true));
+  reg.WriteString("control.inf", "5000");
+  Publish(KRelease, "timestamp:4000\tfile:control.inf");
+  ExpectRefused(TTransport::tHttp, msgOlderThanAccepted);
+  Publish(KRelease, "timestamp:5000\tfile:control.inf");
+  ExpectAccepted();
 }
 
 // An address with a query: the signature lies beside the path, the query follows it, and the

@@ -110,10 +110,7 @@ TEST_F(TransferFile, AnOldTargetThatCannotBeDeletedIsNeverFollowedNorIsItsFolder
   constexpr uid_t KAttacker = 42002;
   const std::string root = test::TestRoot();
   // The other users must reach this case's folder through the test's own folders.
-  for (std::filesystem::path p = root;
-       p.filename().string().rfind("vyn-test-", 0) == 0 || p.filename() == "tmp";
-       p = p.parent_path())
-    chmod(p.c_str(), 0755);
+  test::OpenTestRootParents();
   chmod(FSource.c_str(), 0755);
   WriteFileText(FSource + "file.txt", "new");
   chmod((FSource + "file.txt").c_str(), 0644);

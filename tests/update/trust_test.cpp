@@ -14,7 +14,9 @@
 #include "update/trust/SignatureAddress.h"
 #include "update/trust/SignatureCheck.h"
 #include "update/trust/Sodium.h"
+#include "update/trust/ReleaseBinding.h"
 #include "update/trust/TrustedComment.h"
+#include "update/trust/UtcTime.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -180,6 +182,55 @@ TEST(TrustedCommentTest, TimestampFileAndExpiry) {
     EXPECT_EQ(CheckTrustedComment(c.Comment, c.Name, now), c.Expected) << c.Comment;
   EXPECT_EQ(TrustedField("timestamp:1\tfile:a b.INF\thashed", "file"), "a b.INF");
   EXPECT_EQ(TrustedNumber("timestamp:1\texpires:77", "expires"), 77);
+}
+
+TEST(ReleaseBindingTest, ProductAndChannel) {
+  const struct {
+    std::string Comment;
+    std::string Product;  // the program's; "" holds none
+    std::string Channel;
+    std::string AppNameProduct;
+    TBindingCheck Expected;
+  } cases[] = {
+      {"timestamp:1\tproduct:vyn\tchannel:stable", "vyn", "stable", "", TBindingCheck::bcValid},
+      {"timestamp:1\tproduct:vyn\tchannel:stable", "", "stable", "", TBindingCheck::bcValid},
+      {"timestamp:1\tproduct:Vyn\tchannel:stable", "vyn", "stable", "vyn",
+       TBindingCheck::bcOtherProduct},
+      {"timestamp:1\tproduct:vynMail\tchannel:stable", "vyn", "stable", "vyn",
+       TBindingCheck::bcOtherProduct},
+      {"timestamp:1\tproduct:\tchannel:stable", "vyn", "stable", "vyn",
+       TBindingCheck::bcOtherProduct},
+      {"timestamp:1\tproduct:vyn\tchannel:beta", "vyn", "stable", "",
+       TBindingCheck::bcOtherChannel},
+      {"timestamp:1\tproduct:vyn", "vyn", "stable", "", TBindingCheck::bcValid},
+      {"timestamp:1\tproduct:vyn", "vyn", "beta", "", TBindingCheck::bcOtherChannel},
+      // Signed before products were named: the program's name stands for it, letter case aside.
+      {"timestamp:1\tfile:a.INF", "vyn", "stable", "VYN", TBindingCheck::bcValid},
+      {"timestamp:1\tfile:a.INF", "vyn", "stable", "vynMail", TBindingCheck::bcOtherProduct},
+      {"timestamp:1\tfile:a.INF", "vyn", "stable", "", TBindingCheck::bcOtherProduct},
+      {"timestamp:1\tfile:a.INF", "", "stable", "", TBindingCheck::bcValid},
+      {"timestamp:1\tfile:a.INF", "vyn", "beta", "vyn", TBindingCheck::bcOtherChannel},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckReleaseBinding(c.Comment, c.Product, c.Channel, c.AppNameProduct), c.Expected)
+        << c.Comment << " for " << c.Product << "/" << c.Channel;
+  EXPECT_EQ(ProductOfAppName("{APP}\\vynWebBrowser"), "vynWebBrowser");
+  EXPECT_EQ(ProductOfAppName("{APP}/bin/vynWebBrowser_NEW"), "vynWebBrowser_NEW");
+  EXPECT_EQ(ProductOfAppName(""), "");
+  // Each product and channel keeps a floor of its own.
+  EXPECT_EQ(RecordProduct("product:vynMail", "", "vyn", "a.INF"), "vynMail");
+  EXPECT_EQ(RecordProduct("file:a.INF", "", "vyn", "a.INF"), "vyn");
+  EXPECT_EQ(RecordProduct("file:a.INF", "", "", "a.INF"), "a.INF");
+  EXPECT_EQ(RecordChannel("product:vyn"), "stable");
+}
+
+TEST(UtcTimeTest, DatesReadAndWritten) {
+  EXPECT_EQ(UtcTimeText(0), "1970-01-01 00:00 UTC");
+  EXPECT_EQ(UtcTimeText(4070995200), "2099-01-02 00:00 UTC");
+  EXPECT_EQ(ParseUtcDate("2099-01-02"), 4070995200);
+  for (const char* bad :
+       {"2099-02-30", "2099-1-02", "20990102", "2099-01-02 ", " 099-01-02", "2099-13-01", ""})
+    EXPECT_FALSE(ParseUtcDate(bad)) << bad;
 }
 
 TEST(SignatureAddressTest, BesideThePathBeforeAnyQuery) {

@@ -374,6 +374,15 @@ TEST_F(TrustedReleaseTest, KeysRotate) {
   Publish(Release(), Signed(60), &next);
   EXPECT_EQ(Fetch(*FEngine), wrBadSignature);
   EXPECT_EQ(FEngine->TrustRefusal(), msgUnknownKey);
+  // A key given up is refused even where the trusted list still names it.
+  FEngine->RevokedKey = ReadFileText(FKeys.PublicKeyFile);
+  Publish(Release(), Signed(30), &FKeys);
+  EXPECT_EQ(Fetch(*FEngine), wrBadSignature);
+  EXPECT_EQ(FEngine->TrustRefusal(), msgUnknownKey);
+  EXPECT_EQ(FEngine->FindMessage(msgUnknownKey)->Text,
+            "Update control file signed by an unknown key : " + FKeys.KeyId + " (revoked)");
+  Publish(Release(), Signed(30), &FOther);
+  EXPECT_EQ(Fetch(*FEngine), wrOK);
 }
 
 // Without a key: taken as before, but said to be unprotected; with RequireTrust, refused

@@ -32,18 +32,6 @@ inline std::vector<std::string> AsSecondUser(const std::vector<std::string>& arg
   return words;
 }
 
-// Lets the second user through the folders above the test's folder, up to the outermost folder
-// the tests made; the system's temporary folder and anything else above it are never touched.
-inline void OpenTestRootParents() {
-  std::vector<std::filesystem::path> ours;
-  for (std::filesystem::path p = TestRoot(); p.has_relative_path(); p = p.parent_path())
-    if (p.filename().string().rfind("vyn-test-", 0) == 0) ours.push_back(p);
-  if (ours.empty()) return;
-  const std::filesystem::path outermost = ours.back();
-  for (std::filesystem::path p = TestRoot(); p != outermost.parent_path(); p = p.parent_path())
-    chmod(p.c_str(), 0755);
-}
-
 // Gives the test's folder, with everything in it, to the second user.
 inline void GiveTestRootToSecondUser() {
   OpenTestRootParents();

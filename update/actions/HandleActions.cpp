@@ -8,7 +8,7 @@
 namespace vyn {
 
 int TVudIvazoz::HandleActions() {
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   int result = 0;
 
   const std::string message = ConvertBackslashN(ini.ReadString("action", "msg", ""));

@@ -34,7 +34,7 @@ int TVudIvazoz::ShowWhatsNew(const std::string& Stream) {
     OnDownloadedWhatsNew(*this, lines, res);
     return res == 1 ? 0 : -1;
   }
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   const bool accepted = UserInterface().ShowWhatsNewDialog(
       ReadOr(ini, "whatsnew", "caption", "What's new"), DialogText(Stream, rich), rich,
       ReadOr(ini, "whatsnew", "okbtn", "Ok"), ReadOr(ini, "whatsnew", "cancelbtn", "Cancel"));
@@ -54,7 +54,7 @@ int TVudIvazoz::ShowEULA(const std::string& Stream) {
     if (res != 1) result = -1;
     if (rich) return result;
   }
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   const bool accepted = UserInterface().ShowEULADialog(
       ini.ReadString("eula", "caption", ""), DialogText(Stream, rich), rich,
       ReadOr(ini, "eula", "okbtn", "Ok"), ReadOr(ini, "eula", "accept", "I accept"),

@@ -1,14 +1,10 @@
 #include "update/actions/TextFetch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/FileData.h"
-#include "platform/FileDescriptor.h"
 #include "platform/IniFile.h"
+#include "platform/ScratchFolder.h"
 #include "update/VudIvazoz.h"
 #include "update/actions/StringList.h"
 #include "update/log/LogMask.h"
@@ -19,22 +15,10 @@ namespace vyn {
 
 namespace {
 
-// The whole file, read only when it is a regular file reached without a symbolic link.
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st {};
-  std::string bytes;
-  if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      !ReadAll(file.Get(), bytes))
-    return std::nullopt;
-  return bytes;
-}
-
 // The address of the language's what's-new text, announced to the application, which may
 // change it; "" when the control file names none.
-std::string WhatsNewAddress(TVudIvazoz& engine, const std::string& controlFile,
-                            const std::string& languageID) {
-  std::string address = TIniFile(controlFile).ReadString("whatsnew" + languageID, "file", "");
+std::string WhatsNewAddress(TVudIvazoz& engine, const std::string& languageID) {
+  std::string address = engine.ControlFile().ReadString("whatsnew" + languageID, "file", "");
   if (address.empty()) return address;
   const std::string description = address;
   if (engine.OnBeforeFileDownload) engine.OnBeforeFileDownload(engine, 0, description, address);
@@ -43,9 +27,8 @@ std::string WhatsNewAddress(TVudIvazoz& engine, const std::string& controlFile,
 }
 
 // The address of the language's licence text; "" when the control file names none.
-std::string EULAAddress(TVudIvazoz& engine, const std::string& controlFile,
-                        const std::string& languageID) {
-  const std::string address = TIniFile(controlFile).ReadString("eula" + languageID, "file", "");
+std::string EULAAddress(TVudIvazoz& engine, const std::string& languageID) {
+  const std::string address = engine.ControlFile().ReadString("eula" + languageID, "file", "");
   if (!address.empty()) engine.LogStatus(msgFoundLicense, "", 13, 0);
   return address;
 }
@@ -54,22 +37,21 @@ std::string EULAAddress(TVudIvazoz& engine, const std::string& controlFile,
 
 std::optional<std::string> DownloadStream(TVudIvazoz& engine, const std::string& url,
                                           const TTransferCheck& check) {
-  const std::string folder = engine.WinTempDir();
-  if (!engine.URLGetFileChecked(engine.HintConnect(), url, folder, false, check))
+  // Fetched into a folder of its own: the bytes checked while they came are the bytes read,
+  // whatever another run of this user fetches under the same name meanwhile.
+  const TScratchFolder folder(engine.WinTempDir());
+  if (!engine.URLGetFileChecked(engine.HintConnect(), url, folder.Path(), false, check))
     return std::nullopt;
   const std::string name = engine.URLtoFile(url);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  const std::string path = folder + name;
-  std::optional<std::string> bytes = ReadRegularFile(path);
-  unlink(path.c_str());
-  return bytes;
+  return ReadRegularFile(folder.Path() + name);
 }
 
 std::optional<std::string> TVudIvazoz::FetchText(const std::string& section,
                                                  const std::string& address) {
   // Nothing more of a refused release is fetched, nor shown.
   if (FReleaseRefused) return std::nullopt;
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   const std::string sha256 = ini.ReadString(section, "sha256", "");
   const int size = ini.ReadInteger(section, "size", 0);
   const bool bound = IsSha256Text(sha256) && size > 0;
@@ -90,7 +72,7 @@ std::optional<std::string> TVudIvazoz::FetchText(const std::string& section,
 }
 
 std::optional<std::vector<std::string>> TVudIvazoz::GetWhatsNew() {
-  const std::string address = WhatsNewAddress(*this, FControlFileName, LanguageID);
+  const std::string address = WhatsNewAddress(*this, LanguageID);
   if (address.empty()) return std::nullopt;
   const auto text = FetchText("whatsnew" + LanguageID, address);
   if (!text) return std::nullopt;
@@ -98,13 +80,13 @@ std::optional<std::vector<std::string>> TVudIvazoz::GetWhatsNew() {
 }
 
 std::optional<std::string> TVudIvazoz::GetWhatsNewStream() {
-  const std::string address = WhatsNewAddress(*this, FControlFileName, LanguageID);
+  const std::string address = WhatsNewAddress(*this, LanguageID);
   if (address.empty()) return std::nullopt;
   return FetchText("whatsnew" + LanguageID, address);
 }
 
 std::optional<std::vector<std::string>> TVudIvazoz::GetEULA() {
-  const std::string address = EULAAddress(*this, FControlFileName, LanguageID);
+  const std::string address = EULAAddress(*this, LanguageID);
   if (address.empty()) return std::nullopt;
   const auto text = FetchText("eula" + LanguageID, address);
   if (!text) return std::nullopt;
@@ -112,7 +94,7 @@ std::optional<std::vector<std::string>> TVudIvazoz::GetEULA() {
 }
 
 std::optional<std::string> TVudIvazoz::GetEULAStream() {
-  const std::string address = EULAAddress(*this, FControlFileName, LanguageID);
+  const std::string address = EULAAddress(*this, LanguageID);
   if (address.empty()) return std::nullopt;
   return FetchText("eula" + LanguageID, address);
 }

@@ -22,7 +22,7 @@ int TVudIvazoz::UpdateActions() {
 
   if (FSaveUpdate) UpdateDatePut(NewVersionDate());
 
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   const std::string updateURL = ini.ReadString("action", "updateURL", "");
   if (!updateURL.empty()) {
     LogStatus(msgFoundRedirection, "", 3, 0);

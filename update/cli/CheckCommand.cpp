@@ -4,6 +4,7 @@
 
 #include "update/cli/Commands.h"
 #include "update/cli/SignalCancel.h"
+#include "update/trust/UtcTime.h"
 
 namespace vyn::cli {
 
@@ -39,6 +40,11 @@ int Check(TVudIvazoz& engine) {
     Finish(result);
     return KExitError;
   }
+  // How long a mirror may go on serving this release: printed so that a freeze can be seen.
+  if (const auto expires = engine.ReleaseExpires())
+    std::printf("the release information expires on %s\n", UtcTimeText(*expires).c_str());
+  else if (!engine.PublicKey.empty())
+    std::printf("the release information never expires\n");
   result = engine.DoVersionCheck();
   engine.StopConnection();
   return Finish(result);

@@ -170,7 +170,11 @@ void ConfigureEngine(const TCommandOptions& o, TVudIvazoz& engine) {
   if (o.MaxControlBytes > 0) engine.MaxControlFileSize = o.MaxControlBytes;
   engine.TimeOut = o.TimeoutMs;
   engine.ReceiveTimeOut = o.TimeoutMs;
-  engine.MaxDownloadTime = o.MaxTimeSeconds;
+  engine.MaxRunTime = o.MaxTimeSeconds;
+  engine.Product = o.Product;
+  engine.Channel = o.Channel;
+  // The install keeps the record of its last signed release beside its files.
+  engine.AppFolder = o.AppDir;
   engine.ForceUpdate = o.Force;
   engine.ExtractCAB = o.ExtractCab;
   engine.ApplyPatch = o.ApplyPatch;

@@ -35,8 +35,16 @@ struct TCommandOptions {
   std::string SignKey;   // --sign: the secret key the control file is signed with; "" = none
   // sign
   std::string SecretKey;
-  // sign, and release with --sign: days until the signature expires; 0 = never
-  int ExpiresDays = 0;
+  // sign, and release with --sign: when the signature ends, DAYS after signing, or at the
+  // start (00:00 UTC) of a date given instead, or never.
+  int ExpiresDays = 30;
+  long long ExpiresAt = 0;
+  bool ExpiresNever = false;
+  // sign and release: the product and channel signed for ("" = the product the control file's
+  // [application] appname names); check, run, news: the ones this program takes ("" = any
+  // product).
+  std::string Product;
+  std::string Channel = "stable";
   // verify and sign: the file signed
   std::string SignedFile;
   // The keys of every --public-key (check, run, news, verify), one text; "" = none.
@@ -67,7 +75,7 @@ struct TCommandOptions {
   int MaxControlBytes = 0;  // 0 = the engine's default
   std::string LogFile;
   int TimeoutMs = 0;
-  int MaxTimeSeconds = 0;  // each transfer's limit; 0 = none
+  int MaxTimeSeconds = 30 * 60;  // the whole run's limit; 0 = none
 
   // run and news
   TAnswerMode Answers = TAnswerMode::amAsk;

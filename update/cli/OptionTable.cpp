@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
 
 #include "platform/Folders.h"
 #include "update/cli/PublicKeyOption.h"
 #include "update/cli/ReleaseDate.h"
+#include "update/trust/UtcTime.h"
 
 namespace vyn::cli {
 
@@ -137,8 +139,8 @@ const std::vector<TOptionSpec>& OptionTable() {
       {"--timeout", nullptr, "MS", "Transport", "connect and receive time-out in milliseconds",
        false, [](TParse& s, TValue v) { return Number(s, v, 0, 2147483647, s.Options.TimeoutMs); }},
       {"--max-time", nullptr, "SECONDS", "Transport",
-       "the longest one transfer may take, however steadily it goes\n"
-       "(default: no limit)",
+       "the longest the whole run may take, however steadily its\n"
+       "transfers go (default 1800; 0: no limit)",
        false,
        [](TParse& s, TValue v) { return Number(s, v, 0, 2147483647, s.Options.MaxTimeSeconds); }},
       // Control file
@@ -183,9 +185,12 @@ const std::vector<TOptionSpec>& OptionTable() {
        "given again. A signature by any of them is taken, so a new key\n"
        "can follow an old one. The control file must carry a valid\n"
        "signature at its address + \".minisig\" (before any query), name\n"
-       "the control file (file:), be neither expired nor more than a day\n"
-       "ahead of the clock, and not older than the last one accepted for\n"
-       "that key and name; its texts and files must match their sha256\n"
+       "the control file (file:), be for --product and --channel, be\n"
+       "neither expired nor more than a day ahead of the clock, and not\n"
+       "older than the newest one accepted for that product and channel,\n"
+       "whichever key signed it (kept in the user's store and, with\n"
+       "--app-dir, in DIR/signed-release.ini); its texts and files must\n"
+       "match their sha256\n"
        "and size, and a release is placed only when all of its files are\n"
        "there and whole (check, run, news, verify)",
        false,
@@ -196,6 +201,16 @@ const std::vector<TOptionSpec>& OptionTable() {
          s.PublicKeyGiven = true;
          return true;
        }},
+      {"--product", nullptr, "NAME", "Control file",
+       "check, run, news, verify: the product this program is, whose\n"
+       "signed releases alone it takes (default: any, each with a floor of\n"
+       "its own); sign, release --sign: the product signed for (default:\n"
+       "the name of the control file's [application] appname)",
+       false,
+       [](TParse& s, TValue v) { return OneLine(s, v) && NotEmpty(s, v, s.Options.Product); }},
+      {"--channel", nullptr, "NAME", "Control file",
+       "the channel signed for, or followed (default stable)", false,
+       [](TParse& s, TValue v) { return OneLine(s, v) && NotEmpty(s, v, s.Options.Channel); }},
       // Run
       {"--yes", nullptr, nullptr, "Run (run and news)",
        "answer Yes, OK and accept to every question and dialog", false,
@@ -313,11 +328,23 @@ const std::vector<TOptionSpec>& OptionTable() {
       {"--sign", nullptr, "KEY", "Release",
        "sign FILE.INF with the minisign secret key KEY, as sign does", true,
        [](TParse& s, TValue v) { return NotEmpty(s, v, s.Options.SignKey); }},
-      {"--expires", nullptr, "DAYS", "Release",
-       "with --sign (and for sign): the signature ends after DAYS days", false,
+      {"--expires", nullptr, "DATE|DAYS|never", "Release",
+       "with --sign (and for sign): the signature ends DAYS days after\n"
+       "signing (default 30), or at the start of DATE (YYYY-MM-DD, UTC), or\n"
+       "never (warned of: a mirror could then serve this release for ever)",
+       false,
        [](TParse& s, TValue v) {
          s.ExpiresGiven = true;
-         return Number(s, v, 1, 36500, s.Options.ExpiresDays, " (days, 1 to 36500)");
+         s.Options.ExpiresNever = v == "never";
+         if (s.Options.ExpiresNever) return true;
+         if (const auto date = ParseUtcDate(v)) {
+           if (*date <= static_cast<long long>(std::time(nullptr)))
+             return s.Fail("--expires " + v + " has passed");
+           s.Options.ExpiresAt = *date;
+           return true;
+         }
+         return Number(s, v, 1, 36500, s.Options.ExpiresDays,
+                       " (days 1 to 36500, YYYY-MM-DD or never)");
        }},
       // Sign
       {"--secret-key", nullptr, "KEY", "Sign",

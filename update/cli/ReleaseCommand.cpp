@@ -11,6 +11,7 @@
 #include "update/cli/ReleaseComponents.h"
 #include "update/cli/ReleaseControlFile.h"
 #include "update/cli/ReleaseDate.h"
+#include "update/cli/SignCommand.h"
 #include "update/cli/SignFile.h"
 
 namespace vyn::cli {
@@ -87,7 +88,7 @@ int ReleaseCommand(const TCommandOptions& options) {
     std::filesystem::remove(options.Output + ".minisig");
     std::string comment;
     if (!options.SignKey.empty())
-      comment = SignWithSecretKey(options.Output, options.SignKey, options.ExpiresDays);
+      comment = SignWithSecretKey(options.Output, options.SignKey, SignTermsOf(options));
     for (size_t i = 0; i < release.Files.size(); ++i) {
       const TReleaseFacts& facts = release.Facts[i];
       std::printf("%s  %d bytes%s%s\n", release.Files[i].Path.c_str(), facts.Size,

@@ -2,16 +2,19 @@
 
 #include <sodium.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
 #include "platform/FileCreationMode.h"
+#include "platform/IniFile.h"
 #include "platform/ReplacingFile.h"
 #include "update/cli/PasswordPrompt.h"
 #include "update/cli/SmallFile.h"
 #include "update/trust/MinisignSecretKey.h"
 #include "update/trust/MinisignSigner.h"
+#include "update/trust/ReleaseBinding.h"
 
 namespace vyn::cli {
 
@@ -46,18 +49,31 @@ void ReadSecretKey(const std::string& keyPath, TMinisignSecretKey& key) {
 }  // namespace
 
 std::string SignWithSecretKey(const std::string& path, const std::string& secretKeyPath,
-                              int expiresDays) {
+                              const TSignTerms& terms) {
   const std::string name = std::filesystem::path(path).filename().string();
-  // The comment is one line of tab-separated fields: the name must be neither.
-  for (const unsigned char c : name)
-    if (c < 0x20 || c == 0x7F)
-      throw std::runtime_error(path + ": a name with control characters cannot be signed");
+  const std::string product =
+      terms.Product.empty()
+          ? ProductOfAppName(TIniFile(path).ReadString("application", "appname", ""))
+          : terms.Product;
+  // The comment is one line of tab-separated fields: no value may hold either.
+  for (const std::string* value : {&name, &product, &terms.Channel})
+    for (const unsigned char c : *value)
+      if (c < 0x20 || c == 0x7F)
+        throw std::runtime_error(path + ": " + *value + ": control characters cannot be signed");
   TMinisignSecretKey key;
   ReadSecretKey(secretKeyPath, key);
   const long long now = static_cast<long long>(std::time(nullptr));
   std::string comment = "timestamp:" + std::to_string(now) + "\tfile:" + name;
-  if (expiresDays > 0)
-    comment += "\texpires:" + std::to_string(now + static_cast<long long>(expiresDays) * 86400);
+  if (product.empty())
+    std::fprintf(stderr,
+                 "vynupdate: warning: %s names no product ([application] appname): signed "
+                 "without product:, which only a program of no product or of the name of its "
+                 "program takes; give --product NAME\n",
+                 path.c_str());
+  else
+    comment += "\tproduct:" + product;
+  comment += "\tchannel:" + terms.Channel;
+  if (terms.ExpiresAt > 0) comment += "\texpires:" + std::to_string(terms.ExpiresAt);
   comment += "\thashed";
   const auto signature = MinisignSignatureText(key, path, comment);
   if (!signature) throw std::runtime_error("cannot read " + path);

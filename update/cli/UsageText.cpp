@@ -10,12 +10,13 @@ const char* KCommands = R"USAGE(Usage: vynupdate check ADDRESS [options]
        vynupdate news ADDRESS [options]
        vynupdate make-patch OLD NEW PATCH
        vynupdate release DIR --base-url URL -o FILE.INF [release options]
-       vynupdate sign FILE --secret-key KEY [--expires DAYS]
+       vynupdate sign FILE --secret-key KEY [--expires DATE|DAYS|never]
        vynupdate verify FILE.INF --public-key KEY
 
 check  fetches the update control file at ADDRESS, checks whether it describes a newer
        release and prints the result code and its name as the last line, for example
-       "6 wrNewByDate". Exit status: 0 a newer release exists, 1 none, 2 error (bad options,
+       "6 wrNewByDate"; with --public-key, the line before it says when the release
+       information expires. Exit status: 0 a newer release exists, 1 none, 2 error (bad options,
        no connection, no control file, bad signature).
 run    the whole update: control file, release check, its messages, questions and programs,
        what's new and licence, the file list, downloads, unpacking, patches and the actions
@@ -47,13 +48,15 @@ sign   for publishers: writes FILE.minisig with the minisign secret key KEY (mad
        "minisign -G"; the password of an encrypted key is asked on the terminal, or read
        from the first line of standard input). minisign -V accepts it. Its trusted comment
        carries the time (timestamp:), FILE's name (file:, which the engine holds to the
-       name of the control file it fetched) and with --expires the end of its validity
-       (expires:). Exit status: 0 signed, 2 error (bad options, a key or file that cannot be
-       read, a wrong password).
+       name of the control file it fetched), the product (product:, --product or the name
+       of FILE's [application] appname) and channel (channel:, --channel, default stable)
+       a program holds it to, and the end of its validity (expires:, 30 days unless
+       --expires says otherwise). Exit status: 0 signed, 2 error (bad options, a key or
+       file that cannot be read, a wrong password).
 verify for publishers and support: checks FILE.INF against FILE.INF.minisig the way the
        engine does (key id, signature, and a trusted comment with a timestamp at most a day
-       ahead, FILE.INF's own name as its file, and no expiry passed) and prints the trusted
-       comment and the result. Exit status: 0 valid, 1 invalid (or no readable signature),
+       ahead, FILE.INF's own name as its file, no expiry passed, and the --product and
+       --channel given) and prints the trusted comment and the result. Exit status: 0 valid, 1 invalid (or no readable signature),
        2 bad options or key.
 
 Every step is reported on standard error as "[number] text (status, error)". Without
@@ -63,6 +66,14 @@ a verified certificate is still taken, and message 987 says so.
 )USAGE";
 
 const char* KClosing = R"USAGE(An FTP log-on that fails is reported as "2 wrCannotOpen".
+
+Signed releases name their product and channel (product:, channel: in the trusted comment);
+a program refuses another's, and keeps one freshness floor per product and channel, whichever
+of its keys signed. A control file signed before products were named is taken only for the
+product its [application] appname names, on the stable channel. Publishers move over by
+signing the next release with this vynupdate (release --sign, or sign again), giving
+--product when the control file names no program or another one, and --channel for any
+channel but stable.
 
 The updater (dezaziz.exe, written out beside the program by a run): "dezaziz.exe --recover
 STAGING" rolls back an apply that was interrupted, using the journal in the staging folder,

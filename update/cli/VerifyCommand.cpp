@@ -4,11 +4,14 @@
 #include <ctime>
 #include <string>
 
+#include "platform/IniFile.h"
 #include "update/cli/Commands.h"
 #include "update/cli/SmallFile.h"
 #include "update/trust/SignatureAddress.h"
 #include "update/trust/SignatureCheck.h"
+#include "update/trust/ReleaseBinding.h"
 #include "update/trust/TrustedComment.h"
+#include "update/trust/UtcTime.h"
 
 namespace vyn::cli {
 
@@ -17,8 +20,20 @@ namespace {
 // The signature reader refuses anything larger, so there is no need to read more.
 constexpr size_t KMaxSignatureRead = 8192;
 
-// Why the engine refuses a comment whose signature held; "" when it takes it.
-std::string CommentRefusal(const std::string& comment, const std::string& name) {
+// Why the engine refuses a comment whose signature held; "" when it takes it. A product and
+// channel are held to only when they were given.
+std::string CommentRefusal(const std::string& comment, const std::string& name,
+                           const TCommandOptions& options, const std::string& appProduct) {
+  if (!options.Product.empty() || options.Channel != KDefaultChannel) {
+    switch (CheckReleaseBinding(comment, options.Product, options.Channel, appProduct)) {
+      case TBindingCheck::bcValid:
+        break;
+      case TBindingCheck::bcOtherProduct:
+        return "The release is for another product than " + options.Product;
+      case TBindingCheck::bcOtherChannel:
+        return "The release is for another channel than " + options.Channel;
+    }
+  }
   switch (CheckTrustedComment(comment, name, static_cast<long long>(std::time(nullptr)))) {
     case TCommentCheck::ccValid:
       return "";
@@ -28,8 +43,11 @@ std::string CommentRefusal(const std::string& comment, const std::string& name) 
       return "The trusted comment names another file than " + name;
     case TCommentCheck::ccFuture:
       return "The timestamp is more than a day ahead of this clock";
-    case TCommentCheck::ccExpired:
-      return "The signature has expired";
+    case TCommentCheck::ccExpired: {
+      const auto expires = TrustedNumber(comment, "expires");
+      return expires ? "The release information expired on " + UtcTimeText(*expires)
+                     : std::string("The signature's end cannot be read");
+    }
   }
   return "";
 }
@@ -64,8 +82,9 @@ int VerifyCommand(const TCommandOptions& options) {
   }
   // The comment is only trustworthy once its own signature held.
   std::printf("trusted comment: %s\n", signature->TrustedComment.c_str());
-  const std::string refusal =
-      CommentRefusal(signature->TrustedComment, SignedFileName(options.SignedFile));
+  const std::string refusal = CommentRefusal(
+      signature->TrustedComment, SignedFileName(options.SignedFile), options,
+      ProductOfAppName(TIniFile(options.SignedFile).ReadString("application", "appname", "")));
   if (!refusal.empty()) {
     std::printf("%s: the engine refuses it\n", refusal.c_str());
     return KExitNothing;

@@ -4,7 +4,6 @@
 #include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
 #include "update/log/LogMask.h"
-#include "update/transfer/TransferCheck.h"
 
 namespace vyn {
 
@@ -14,10 +13,18 @@ std::string TVudIvazoz::GetControlFileURL() {
   return ExpandPlaceholders(address);
 }
 
+const TIniFile& TVudIvazoz::ControlFile() const {
+  static const TIniFile none = TIniFile::FromText("");
+  return FControlFile ? *FControlFile : none;
+}
+
 int TVudIvazoz::GetControlFile() {
   FCancelled = false;
   FTrustRefusal = 0;
   FReleaseRefused = false;
+  FControlFile.reset();
+  FAcceptedRelease.reset();
+  FReleaseExpires.reset();
   int result = wrOK;
   const std::string address = GetControlFileURL();
   if (!address.empty() && !TransportAllowed(address)) {
@@ -25,19 +32,25 @@ int TVudIvazoz::GetControlFile() {
     FAppClose = false;
     return wrBadSignature;
   }
-  if (address.empty() ||
-      !URLGetFileChecked(HintConnect(), address, WinTempDir(), false, {MaxControlFileSize, ""})) {
+  const std::optional<std::string> bytes =
+      address.empty() ? std::nullopt : FetchControlFile(address);
+  if (!bytes) {
     if (!address.empty() && FTransferFailure == tfTooLarge)
       RefuseForTrust(msgControlFileTooLarge, MaskUrlPassword(address));
-    LogStatus(msgControlFileNotFound, "", 2, 0);
+    // A server that stops sending is not a file that is not there.
+    if (!address.empty() && FTransferFailure == tfTimedOut)
+      LogStatus(msgControlFileStalled, MaskUrlPassword(address), 2, 0);
+    else
+      LogStatus(msgControlFileNotFound, "", 2, 0);
     return wrNoControlFile;
   }
   LogStatus(msgControlFileFound, "", 3, 0);
   const std::string controlFile = WinTempDir() + URLtoFile(address);
-  // Nothing of a control file is read before it is trusted, and a refused one is gone before
-  // any later step could open it.
-  const int verdict = PublicKey.empty() ? AcceptUnsignedControlFile(address, controlFile)
-                                        : AcceptSignedControlFile(address, controlFile);
+  // Parsed once, from the bytes fetched; nothing of it is used before it is trusted, and a
+  // refused one is gone before any later step could look at it.
+  auto parsed = std::make_shared<const TIniFile>(TIniFile::FromText(*bytes));
+  const int verdict = PublicKey.empty() ? AcceptUnsignedControlFile(address, *parsed)
+                                        : AcceptSignedControlFile(address, *bytes, *parsed);
   if (verdict != 0) {
     std::remove(controlFile.c_str());
     FControlFileName.clear();
@@ -48,8 +61,9 @@ int TVudIvazoz::GetControlFile() {
     return wrNoNewVersion;
   }
   FControlFileName = controlFile;
+  FControlFile = std::move(parsed);
 
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   if (SignatureCheck && ini.ReadString("update", "signature", "") != Signature) {
     LogStatus(msgInvalidSignature, "", 11, 4);
     result = wrBadSignature;

@@ -9,7 +9,7 @@
 namespace vyn {
 
 int TVudIvazoz::DoVersionCheck() {
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   int result = wrNoNewVersion;
   FUpdateDescription = ConvertBackslashN(ini.ReadString("update", "descr", ""));
 

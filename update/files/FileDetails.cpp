@@ -11,7 +11,7 @@ constexpr int KMaxFileCount = 10000;
 
 int TVudIvazoz::GetFileDetails() {
   FFileList.Clear();
-  const TIniFile ini(FControlFileName);
+  const TIniFile& ini = ControlFile();
   const int count = ini.ReadInteger("files", "count", 0);
   if (count < 0 || count > KMaxFileCount) {
     LogStatus(msgFileCountOutOfRange,

@@ -13,6 +13,7 @@
 #include "update/log/Messages.h"
 #include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
+#include "update/trust/InstallRecord.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn {
@@ -173,7 +174,11 @@ int TVudIvazoz::GetFileUpdates() {
     }
     if (!(placed = dispatch(file.Name, folder, file.Item))) break;
   }
-  return SettleRelease(placed) ? 0 : -1;
+  if (!SettleRelease(placed)) return -1;
+  // The install keeps the release's moment with its files: its floor outlives the user's record.
+  if (!RecordInstalledRelease())
+    LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder) + " cannot be written", 2, 0);
+  return 0;
 }
 
 }  // namespace vyn

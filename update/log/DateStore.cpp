@@ -2,10 +2,11 @@
 #include "platform/Registry.h"
 #include "update/control/DateTime.h"
 #include "update/VudIvazoz.h"
+#include "update/trust/InstallRecord.h"
 
 #include <sys/stat.h>
 
-#include <charconv>
+#include <algorithm>
 
 namespace vyn {
 namespace {
@@ -31,16 +32,34 @@ std::string ReadStoredText(const TRegistry& reg, const std::string& name) {
   return reg.ValueExists(name) ? reg.ReadString(name) : std::string();
 }
 
-// The key that holds the last trusted timestamps of the signing key `keyId`, one value a
-// control file name, with `reg` set to its hive: under the date store's key when it is
-// configured, else under one of the current user's.
-std::string SignedTimeKey(TRegistry& reg, const TLastURLEntry& entry, const std::string& keyId) {
+// The key under which signed releases are recorded, with `reg` set to its hive: the date
+// store's key when it is configured (whatever Save says: it guards against replays, not a
+// preference), else one of the current user's.
+std::string SignedRecordsKey(TRegistry& reg, const TLastURLEntry& entry) {
   if (entry.Key.empty() || entry.Section.empty()) {
     reg.RootKey = THiveRoot::HKEY_CURRENT_USER;
-    return "Software\\TVudIvazoz\\SignedControlFiles\\" + keyId;
+    return "Software\\TVudIvazoz";
   }
   reg.RootKey = StoreRoot(entry);
-  return StoreKey(entry) + "\\SignedControlFiles\\" + keyId;
+  return StoreKey(entry);
+}
+
+// The newest time that earlier versions recorded for the control file `name`, one record per
+// signing key: the floor they kept goes on holding.
+long long KeyedRecordsTime(const TLastURLEntry& entry, const std::string& name) {
+  TRegistry reg;
+  const std::string key = SignedRecordsKey(reg, entry) + "\\SignedControlFiles";
+  if (!reg.OpenKeyReadOnly(key)) return 0;
+  long long newest = 0;
+  for (const std::string& keyId : reg.GetKeyNames()) {
+    TRegistry keyed;
+    keyed.RootKey = reg.RootKey;
+    long long time = 0;
+    if (keyed.OpenKeyReadOnly(key + "\\" + keyId) && keyed.ValueExists(name) &&
+        ParseRecordTime(keyed.ReadString(name), time))
+      newest = std::max(newest, time);
+  }
+  return newest;
 }
 
 }  // namespace
@@ -106,30 +125,32 @@ void TVudIvazoz::URLPut(const std::string& url) {
   }
 }
 
-std::optional<long long> TVudIvazoz::LastSignedTimeGet(const std::string& keyId,
-                                                       const std::string& name) {
+TReleaseFloor TVudIvazoz::UserReleaseFloorGet(const std::string& product,
+                                              const std::string& channel, const std::string& name) {
+  TReleaseFloor floor;
   try {
+    floor.Time = KeyedRecordsTime(LastURLEntry, name);
     TRegistry reg;
-    const std::string key = SignedTimeKey(reg, LastURLEntry, keyId);
-    if (!reg.OpenKeyReadOnly(key)) return 0;
-    const std::string text = ReadStoredText(reg, name);
-    if (text.empty()) return 0;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-    return value;
+    const std::string key =
+        SignedRecordsKey(reg, LastURLEntry) + "\\SignedReleases\\" + RecordName(product);
+    if (!reg.OpenKeyReadOnly(key) || !reg.ValueExists(RecordName(channel))) return floor;
+    long long time = 0;
+    if (!ParseRecordTime(reg.ReadString(RecordName(channel)), time)) return {floor.Time, true};
+    floor.Time = std::max(floor.Time, time);
   } catch (const ERegistryException&) {
-    return std::nullopt;
+    floor.Damaged = true;
   }
+  return floor;
 }
 
-bool TVudIvazoz::LastSignedTimePut(const std::string& keyId, const std::string& name,
-                                   long long value) {
+bool TVudIvazoz::UserReleaseFloorPut(const std::string& product, const std::string& channel,
+                                     long long value) {
   try {
     TRegistry reg;
-    const std::string key = SignedTimeKey(reg, LastURLEntry, keyId);
+    const std::string key =
+        SignedRecordsKey(reg, LastURLEntry) + "\\SignedReleases\\" + RecordName(product);
     if (!reg.OpenKey(key, true)) return false;
-    reg.WriteString(name, std::to_string(value));
+    reg.WriteString(RecordName(channel), std::to_string(value));
     return true;
   } catch (const ERegistryException&) {
     return false;

@@ -101,6 +101,11 @@ enum TMessage : int {
   msgTimeLimit = 989,
   msgTextRefused = 990,
   msgReleaseIncomplete = 991,
+  msgSignedForAnotherProduct = 992,
+  msgSignedForAnotherChannel = 993,
+  // Not a refusal: the record is rebuilt from the other one (refused only when it cannot be).
+  msgReleaseRecordDamaged = 994,
+  msgControlFileStalled = 995,
   // A release placed as one: a file that could not be placed puts every file back.
   msgCannotPlace = 1001,
   msgReleaseRolledBack = 1002,

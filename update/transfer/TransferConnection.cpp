@@ -18,6 +18,7 @@ constexpr unsigned KAutodialForceUnattended = 2;
 int TVudIvazoz::StartConnection() {
   FHint.reset();
   FHintConnect.reset();
+  FRunDeadline = RunDeadline(MaxRunTime);
   if (UpdateType == fileUpdate) return wrOK;
   LogStatus(msgCheckingConnection, "", 3, 0);
   if (UpdateConnect == wucNone) return wrOK;
@@ -120,6 +121,7 @@ int TVudIvazoz::StopConnection() {
   }
   if (!FControlFileName.empty()) std::remove(FControlFileName.c_str());
   FInProgress = false;
+  FRunDeadline.reset();
   return 0;
 }
 

@@ -32,7 +32,7 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
                                    const TTransferCheck& check) {
   FTransferFailure = tfOther;
   if (!TransportAllowed(url)) return false;
-  const TTransferDeadline deadline(FTransferDeadline, MaxDownloadTime);
+  const TTransferDeadline deadline(FTransferDeadline, MaxDownloadTime, FRunDeadline);
   TDownload download{url, tgt, check};
   download.Name = URLtoFile(url);
   download.Target = tgt + download.Name;

@@ -11,11 +11,32 @@
 
 namespace vyn {
 
+namespace {
+
+// The global signature over the signature and its trusted comment, once the file's held.
+TSignatureCheck CheckGlobalSignature(const TMinisignPublicKey& Key,
+                                     const TMinisignSignature& Signature) {
+  std::vector<unsigned char> global(Signature.Signature.begin(), Signature.Signature.end());
+  global.insert(global.end(), Signature.TrustedComment.begin(), Signature.TrustedComment.end());
+  if (crypto_sign_verify_detached(Signature.GlobalSignature.data(), global.data(), global.size(),
+                                  Key.Key.data()) != 0)
+    return TSignatureCheck::scBadTrustedComment;
+  return TSignatureCheck::scValid;
+}
+
+bool VerifiesOver(const TMinisignPublicKey& Key, const TMinisignSignature& Signature,
+                  const unsigned char* message, std::size_t size) {
+  return crypto_sign_verify_detached(Signature.Signature.data(), message, size, Key.Key.data()) ==
+         0;
+}
+
+}  // namespace
+
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSignature& Signature,
                                const std::string& Path, std::int64_t MaxLegacySize) {
   EnsureSodium();
   if (Signature.KeyId != Key.KeyId) return TSignatureCheck::scOtherKey;
-  int verified = -1;
+  bool verified = false;
   if (Signature.Prehashed) {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
@@ -25,8 +46,7 @@ TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSig
     if (!read) return TSignatureCheck::scUnreadableFile;
     std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
     crypto_generichash_final(&state, digest.data(), digest.size());
-    verified = crypto_sign_verify_detached(Signature.Signature.data(), digest.data(), digest.size(),
-                                           Key.Key.data());
+    verified = VerifiesOver(Key, Signature, digest.data(), digest.size());
   } else {
     // Refused before it is read when it is already too large; held to it while read, should it
     // grow meanwhile.
@@ -41,17 +61,29 @@ TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSig
     });
     if (!read) return TSignatureCheck::scUnreadableFile;
     if (tooLarge) return TSignatureCheck::scTooLarge;
-    verified = crypto_sign_verify_detached(Signature.Signature.data(), message.data(),
-                                           message.size(), Key.Key.data());
+    verified = VerifiesOver(Key, Signature, message.data(), message.size());
   }
-  if (verified != 0) return TSignatureCheck::scBadSignature;
+  if (!verified) return TSignatureCheck::scBadSignature;
+  return CheckGlobalSignature(Key, Signature);
+}
 
-  std::vector<unsigned char> global(Signature.Signature.begin(), Signature.Signature.end());
-  global.insert(global.end(), Signature.TrustedComment.begin(), Signature.TrustedComment.end());
-  if (crypto_sign_verify_detached(Signature.GlobalSignature.data(), global.data(), global.size(),
-                                  Key.Key.data()) != 0)
-    return TSignatureCheck::scBadTrustedComment;
-  return TSignatureCheck::scValid;
+TSignatureCheck CheckSignatureOfBytes(const TMinisignPublicKey& Key,
+                                      const TMinisignSignature& Signature, std::string_view Bytes,
+                                      std::int64_t MaxLegacySize) {
+  EnsureSodium();
+  if (Signature.KeyId != Key.KeyId) return TSignatureCheck::scOtherKey;
+  const auto* data = reinterpret_cast<const unsigned char*>(Bytes.data());
+  bool verified = false;
+  if (Signature.Prehashed) {
+    std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
+    crypto_generichash(digest.data(), digest.size(), data, Bytes.size(), nullptr, 0);
+    verified = VerifiesOver(Key, Signature, digest.data(), digest.size());
+  } else {
+    if (static_cast<std::int64_t>(Bytes.size()) > MaxLegacySize) return TSignatureCheck::scTooLarge;
+    verified = VerifiesOver(Key, Signature, data, Bytes.size());
+  }
+  if (!verified) return TSignatureCheck::scBadSignature;
+  return CheckGlobalSignature(Key, Signature);
 }
 
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, std::string_view SignatureText,

@@ -30,6 +30,10 @@ constexpr std::int64_t KMaxLegacySignedSize = 1 << 20;
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, const TMinisignSignature& Signature,
                                const std::string& Path,
                                std::int64_t MaxLegacySize = KMaxLegacySignedSize);
+// The same check of bytes held in memory.
+TSignatureCheck CheckSignatureOfBytes(const TMinisignPublicKey& Key,
+                                      const TMinisignSignature& Signature, std::string_view Bytes,
+                                      std::int64_t MaxLegacySize = KMaxLegacySignedSize);
 TSignatureCheck CheckSignature(const TMinisignPublicKey& Key, std::string_view SignatureText,
                                const std::string& Path,
                                std::int64_t MaxLegacySize = KMaxLegacySignedSize);

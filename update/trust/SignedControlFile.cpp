@@ -1,12 +1,14 @@
 // The engine's side of a signed control file: its signature fetched beside it and checked, its
-// trusted comment held to the control file's name, the clock and the program's own release,
-// and its timestamp held against the last one accepted.
+// trusted comment held to the control file's name, the clock, its end, the product and channel
+// and the program's own release, and its timestamp held against the newest one accepted.
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/IniFile.h"
 #include "platform/ScratchFolder.h"
 #include "update/VudIvazoz.h"
 #include "update/log/LogMask.h"
@@ -15,7 +17,10 @@
 #include "update/trust/MinisignSignature.h"
 #include "update/trust/SignatureAddress.h"
 #include "update/trust/SignatureCheck.h"
+#include "update/trust/InstallRecord.h"
+#include "update/trust/ReleaseBinding.h"
 #include "update/trust/TrustedComment.h"
+#include "update/trust/UtcTime.h"
 
 namespace vyn {
 
@@ -33,6 +38,24 @@ std::optional<std::string> ReadSignatureText(const std::string& path) {
   return text;
 }
 
+// Whether `key` is one of the `revoked` ones; a list that cannot be read revokes every key.
+bool Revoked(const std::string& revoked, const TMinisignPublicKey& key) {
+  if (revoked.find_first_not_of(" \t\r\n,;") == std::string::npos) return false;
+  const auto keys = ParseMinisignPublicKeys(revoked);
+  if (!keys) return true;
+  return std::any_of(keys->begin(), keys->end(), [&](const TMinisignPublicKey& k) {
+    return k.KeyId == key.KeyId || k.Key == key.Key;
+  });
+}
+
+// What a stale signature's end says to the user.
+std::string ExpiryText(const std::string& comment) {
+  const auto expires = TrustedNumber(comment, "expires");
+  return expires ? "the release information expired on " + UtcTimeText(*expires)
+                 : "the release information names no readable end (" +
+                       std::string(TrustedField(comment, "expires").value_or("")) + ")";
+}
+
 }  // namespace
 
 void TVudIvazoz::RefuseForTrust(int id, const std::string& text) {
@@ -40,7 +63,8 @@ void TVudIvazoz::RefuseForTrust(int id, const std::string& text) {
   FTrustRefusal = id;
 }
 
-int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::string& path) {
+int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::string& bytes,
+                                        const TIniFile& parsed) {
   const auto refuse = [this](int id, const std::string& text) {
     RefuseForTrust(id, text);
     return id;
@@ -65,13 +89,16 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
   if (!signature) return refuse(msgInvalidSignature, "");
   const TMinisignPublicKey* key = SigningKey(*keys, *signature);
   if (!key) return refuse(msgUnknownKey, MinisignKeyIdText(signature->KeyId));
+  if (Revoked(RevokedKey, *key))
+    return refuse(msgUnknownKey, MinisignKeyIdText(signature->KeyId) + " (revoked)");
   const int64_t legacyLimit = MaxControlFileSize > 0 ? MaxControlFileSize : KMaxLegacySignedSize;
-  if (CheckSignature(*key, *signature, path, legacyLimit) != TSignatureCheck::scValid)
+  if (CheckSignatureOfBytes(*key, *signature, bytes, legacyLimit) != TSignatureCheck::scValid)
     return refuse(msgInvalidSignature, "");
 
   const std::string& comment = signature->TrustedComment;
   const std::string name = SignedFileName(address);
-  switch (CheckTrustedComment(comment, name, static_cast<long long>(std::time(nullptr)))) {
+  const long long now = static_cast<long long>(std::time(nullptr));
+  switch (CheckTrustedComment(comment, name, now)) {
     case TCommentCheck::ccValid:
       break;
     case TCommentCheck::ccNoTimestamp:
@@ -83,7 +110,18 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
     case TCommentCheck::ccFuture:
       return refuse(msgSignedInFuture, std::string(*TrustedField(comment, "timestamp")));
     case TCommentCheck::ccExpired:
-      return refuse(msgExpired, std::string(*TrustedField(comment, "expires")));
+      return refuse(msgExpired, ExpiryText(comment));
+  }
+  const std::string appProduct = ProductOfAppName(parsed.ReadString("application", "appname", ""));
+  switch (CheckReleaseBinding(comment, Product, Channel, appProduct)) {
+    case TBindingCheck::bcValid:
+      break;
+    case TBindingCheck::bcOtherProduct:
+      return refuse(msgSignedForAnotherProduct,
+                    std::string(TrustedField(comment, "product").value_or(appProduct)) + " (not " +
+                        Product + ")");
+    case TBindingCheck::bcOtherChannel:
+      return refuse(msgSignedForAnotherChannel, RecordChannel(comment) + " (not " + Channel + ")");
   }
 
   // Only a signed moment tells a replayed older release from the newest one.
@@ -93,17 +131,50 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
               std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4, 0);
     return msgOlderThanProgram;
   }
-  const std::string keyId = MinisignKeyIdText(key->KeyId);
-  const auto lastAccepted = LastSignedTimeGet(keyId, name);
-  if (!lastAccepted) return refuse(msgInvalidSignature, "");
-  if (signedAt < *lastAccepted)
-    return refuse(msgOlderThanAccepted,
-                  std::to_string(signedAt) + " before " + std::to_string(*lastAccepted));
+  if (!AcceptReleaseTime(RecordProduct(comment, Product, appProduct, name), RecordChannel(comment),
+                         name, signedAt, now))
+    return FTrustRefusal;
+  FReleaseExpires = TrustedNumber(comment, "expires");
+  return 0;
+}
+
+bool TVudIvazoz::AcceptReleaseTime(const std::string& product, const std::string& channel,
+                                   const std::string& name, long long signedAt, long long now) {
+  // One floor per product and channel, whichever key signed: a rotation does not reopen the
+  // releases the old key signed. The install keeps it too, should the user's record go.
+  TReleaseFloor user = UserReleaseFloorGet(product, channel, name);
+  const TReleaseFloor install =
+      AppFolder.empty() ? TReleaseFloor{} : ReadInstallRecord(AppFolder, product, channel);
+  if (install.Damaged) LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder), 3, 0);
+  const long long floor = std::max(user.Time, install.Time);
+  if (user.Damaged) {
+    // Rebuilt at once, whatever becomes of this release.
+    LogStatus(msgReleaseRecordDamaged, "the user's record of " + product, 3, 0);
+    if (UserReleaseFloorPut(product, channel, floor)) user = {floor, false};
+  }
+  if (signedAt < floor) {
+    RefuseForTrust(msgOlderThanAccepted,
+                   std::to_string(signedAt) + " before " + std::to_string(floor));
+    return false;
+  }
+  // A moment ahead of the clock counts only up to the clock: a clock set wrong at the
+  // publisher's must not lock the next honest release out.
+  const long long recorded = std::max(floor, std::min(signedAt, now));
   // Recorded at acceptance, not after the run: a release whose download was cut off must not
   // let an older one in afterwards. One that cannot be recorded is not accepted.
-  if (signedAt != *lastAccepted && !LastSignedTimePut(keyId, name, signedAt))
-    return refuse(msgInvalidSignature, "");
-  return 0;
+  if ((recorded != user.Time || user.Damaged) && !UserReleaseFloorPut(product, channel, recorded)) {
+    RefuseForTrust(msgReleaseRecordDamaged,
+                   "the user's record of " + product + " cannot be written");
+    return false;
+  }
+  FAcceptedRelease = TAcceptedRelease{product, channel, recorded};
+  return true;
+}
+
+bool TVudIvazoz::RecordInstalledRelease() {
+  if (!FAcceptedRelease || AppFolder.empty()) return true;
+  return WriteInstallRecord(AppFolder, FAcceptedRelease->Product, FAcceptedRelease->Channel,
+                            FAcceptedRelease->Time);
 }
 
 }  // namespace vyn

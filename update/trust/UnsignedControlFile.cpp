@@ -19,8 +19,7 @@ constexpr int KMaxFileSections = 10000;
 
 // The first address of the texts and files a control file names that is no verified HTTPS;
 // "" when there is none.
-std::string FirstUnverifiedAddress(const TVudIvazoz& engine, const std::string& path) {
-  const TIniFile ini(path);
+std::string FirstUnverifiedAddress(const TVudIvazoz& engine, const TIniFile& ini) {
   std::vector<std::string> addresses = {ini.ReadString("whatsnew" + engine.LanguageID, "file", ""),
                                         ini.ReadString("eula" + engine.LanguageID, "file", "")};
   const int count = std::clamp(ini.ReadInteger("files", "count", 0), 0, KMaxFileSections);
@@ -44,9 +43,9 @@ bool TVudIvazoz::TransportAllowed(const std::string& url) {
   return false;
 }
 
-int TVudIvazoz::AcceptUnsignedControlFile(const std::string& address, const std::string& path) {
+int TVudIvazoz::AcceptUnsignedControlFile(const std::string& address, const TIniFile& parsed) {
   const std::string unverified =
-      VerifiedHttps(address) ? FirstUnverifiedAddress(*this, path) : address;
+      VerifiedHttps(address) ? FirstUnverifiedAddress(*this, parsed) : address;
   if (unverified.empty()) return 0;
   if (RequireTrust) {
     RefuseForTrust(msgNotTrusted, MaskUrlPassword(unverified));

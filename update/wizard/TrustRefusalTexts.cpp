@@ -14,7 +14,9 @@ QString TrustRefusalText(int id) {
       return QString::fromUtf8(
           "La mise à jour proposée est plus ancienne que la dernière mise à jour acceptée.");
     case msgExpired:
-      return QString::fromUtf8("La signature de la mise à jour a expiré.");
+      return QString::fromUtf8(
+          "Les informations de la mise à jour ont expiré : le serveur ne propose peut-être "
+          "plus la dernière version.");
     case msgSignedInFuture:
       return QString::fromUtf8(
           "La mise à jour est datée de plus d'un jour dans le futur : vérifiez l'horloge de "
@@ -33,6 +35,14 @@ QString TrustRefusalText(int id) {
     case msgReleaseIncomplete:
       return QString::fromUtf8(
           "Un fichier de la mise à jour n'est pas celui qui a été signé : rien n'a été installé.");
+    case msgSignedForAnotherProduct:
+      return QString::fromUtf8("La mise à jour est signée pour un autre produit.");
+    case msgSignedForAnotherChannel:
+      return QString::fromUtf8(
+          "La mise à jour est signée pour un autre canal de diffusion que celui suivi.");
+    case msgReleaseRecordDamaged:
+      return QString::fromUtf8(
+          "L'enregistrement de la dernière mise à jour installée ne peut pas être écrit.");
     default:
       return QString::fromUtf8("La signature de la mise à jour n'est pas valide.");
   }

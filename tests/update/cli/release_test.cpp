@@ -21,6 +21,7 @@
 #include "VynupdateProcess.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "update/trust/UtcTime.h"
 
 namespace vyn {
 namespace {
@@ -215,9 +216,9 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
   for (const char* word :
        {"vynupdate release DIR --base-url URL -o FILE.INF",
         "vynupdate verify FILE.INF --public-key KEY", "--public-key KEY|FILE",
-        "vynupdate sign FILE --secret-key KEY [--expires DAYS]", "--sign KEY", "--whatsnew FILE",
-        "--eula FILE", "--max-time SECONDS", "--max-control-size BYTES", "--checksum crc32|sum",
-        "--start-check SECONDS", "--recover"})
+        "vynupdate sign FILE --secret-key KEY [--expires DATE|DAYS|never]", "--sign KEY",
+        "--whatsnew FILE", "--eula FILE", "--max-time SECONDS", "--max-control-size BYTES",
+        "--checksum crc32|sum", "--start-check SECONDS", "--recover"})
     EXPECT_NE(help.Out.find(word), std::string::npos) << word;
 
   test::TIsolatedEnvironment environment;
@@ -249,6 +250,9 @@ TEST(ReleaseCommandLineTest, HelpAndBadOptions) {
       {"sign", dir + "/f"},
       {"sign", "--secret-key", keys.SecretKeyFile},
       {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--expires", "0"},
+      {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--expires", "2001-01-01"},
+      {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--expires", "2099-02-30"},
+      {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--channel", ""},
       {"sign", dir + "/f", "--secret-key", keys.SecretKeyFile, "--public-key", keys.PublicKeyLine},
       {"check", "x", "--secret-key", keys.SecretKeyFile},
       {"check", "x", "--expires", "30"},
@@ -342,7 +346,8 @@ TEST_F(VerifyTest, EveryRefusalIsExitOne) {
        "The trusted comment names another file than app.INF"},
       {"timestamp:4102444800\tfile:app.INF",
        "The timestamp is more than a day ahead of this clock"},
-      {"timestamp:" + now + "\tfile:app.INF\texpires:" + now, "The signature has expired"},
+      {"timestamp:" + now + "\tfile:app.INF\texpires:" + now,
+       "The release information expired on " + UtcTimeText(std::stoll(now))},
   };
   for (const auto& [comment, refusal] : comments) {
     SCOPED_TRACE(comment);
@@ -518,20 +523,52 @@ TEST_F(SignTest, MinisignAcceptsWhatSignWrites) {
   const long long stamp = std::stoll(signature.substr(at));
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, static_cast<long long>(std::time(nullptr)));
-  const std::string comment = "timestamp:" + std::to_string(stamp) + "\tfile:app.INF\thashed";
+  // No product to name: signed without one, and said so; ends in 30 days unless told.
+  const std::string comment =
+      "timestamp:" + std::to_string(stamp) +
+      "\tfile:app.INF\tchannel:stable\texpires:" + std::to_string(stamp + 30 * 86400) + "\thashed";
   EXPECT_NE(signature.find("trusted comment: " + comment + "\n"), std::string::npos);
   EXPECT_EQ(run.Out, FFile + ".minisig\ntrusted comment: " + comment + "\n");
+  EXPECT_NE(run.Err.find("names no product"), std::string::npos) << run.Err;
   EXPECT_EQ(RunVynupdate({"verify", FFile, "--public-key", FKeys.PublicKeyLine}).Exit, 0);
 
-  const TRun expiring =
-      RunVynupdate({"sign", FFile, "--secret-key", FKeys.SecretKeyFile, "--expires", "7"});
-  ASSERT_EQ(expiring.Exit, 0) << expiring.Err;
-  EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
-  const std::string text = ReadFileText(FFile + ".minisig");
-  const long long signedAt = std::stoll(text.substr(text.find("timestamp:") + 10));
-  EXPECT_NE(text.find("\texpires:" + std::to_string(signedAt + 7 * 86400) + "\thashed\n"),
-            std::string::npos)
-      << text;
+  const auto signedComment = [&] {
+    const std::string text = ReadFileText(FFile + ".minisig");
+    const std::size_t start = text.find("\ntrusted comment: ") + 18;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  const auto stampOf = [](const std::string& comment) {
+    return std::stoll(comment.substr(comment.find("timestamp:") + 10));
+  };
+  const struct {
+    std::vector<std::string> Options;
+    std::string Fields;  // after the file's name; TS stands for the timestamp + 7 days
+    bool Warned;
+  } cases[] = {
+      {{"--expires", "7"}, "\tchannel:stable\texpires:TS\thashed", false},
+      {{"--expires", "2099-01-02", "--product", "vynWebBrowser", "--channel", "beta"},
+       "\tproduct:vynWebBrowser\tchannel:beta\texpires:4070995200\thashed",
+       false},
+      {{"--expires", "never"}, "\tchannel:stable\thashed", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fields);
+    std::vector<std::string> args = {"sign", FFile, "--secret-key", FKeys.SecretKeyFile};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const TRun signing = RunVynupdate(args);
+    ASSERT_EQ(signing.Exit, 0) << signing.Err;
+    EXPECT_TRUE(test::MinisignVerifies(FKeys.PublicKeyFile, FFile));
+    const std::string text = signedComment();
+    std::string fields = c.Fields;
+    if (const std::size_t ts = fields.find("TS"); ts != std::string::npos)
+      fields.replace(ts, 2, std::to_string(stampOf(text) + 7 * 86400));
+    EXPECT_EQ(text, "timestamp:" + std::to_string(stampOf(text)) + "\tfile:app.INF" + fields);
+    EXPECT_EQ(signing.Err.find("never expires") != std::string::npos, c.Warned) << signing.Err;
+  }
+  // The product a control file's program names is the one signed for.
+  WriteFileText(FFile, "[application]\nappname={APP}\\vynWebBrowser\n");
+  ASSERT_EQ(RunVynupdate({"sign", FFile, "--secret-key", FKeys.SecretKeyFile}).Exit, 0);
+  EXPECT_NE(signedComment().find("\tproduct:vynWebBrowser\tchannel:stable\t"), std::string::npos);
 }
 
 // minisign's own encrypted key, its password typed on standard input (one derivation of a

@@ -3,9 +3,11 @@
 // recorder of every numbered message.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn::test {
@@ -50,8 +52,11 @@ public:
     return FolderRights ? FolderRights() : TVudIvazoz::AppFolderRights();
   }
 
-  // Lets the checks run on a control file already on disk.
-  void UseControlFile(const std::string& path) { FControlFileName = path; }
+  // Lets the checks run on a control file already on disk, read as it is now.
+  void UseControlFile(const std::string& path) {
+    FControlFileName = path;
+    FControlFile = std::make_shared<const TIniFile>(path);
+  }
   using TVudIvazoz::IsApplicationComponent;
 
   const std::string& AppName() const { return FAppName; }

@@ -1,0 +1,29 @@
+#pragma once
+// The record of the last signed release placed in an application folder, kept there beside its
+// files: deleting or damaging the user's own record does not reopen an older release. One INI
+// file, a section per product, a value per channel: the release's trusted time.
+
+#include <string>
+
+namespace vyn {
+
+// A freshness floor as a record holds it: 0 when there is none.
+struct TReleaseFloor {
+  long long Time = 0;
+  bool Damaged = false;  // there, but no time can be read from it
+};
+
+std::string InstallRecordPath(const std::string& Folder);
+TReleaseFloor ReadInstallRecord(const std::string& Folder, const std::string& Product,
+                                const std::string& Channel);
+// False when it cannot be written.
+bool WriteInstallRecord(const std::string& Folder, const std::string& Product,
+                        const std::string& Channel, long long Time);
+
+// A name a record can hold as a section, key or value name: anything but letters, digits and
+// ".-_+" becomes '_'.
+std::string RecordName(const std::string& Name);
+// A record's text as a time: decimal digits only.
+bool ParseRecordTime(const std::string& Text, long long& Time);
+
+}  // namespace vyn
