@@ -255,8 +255,8 @@ TEST_F(ReleaseTransactionTest, TheWholeReleaseLandsAndItsJournalGoes) {
 
 // Each rename vynupdate makes, from the first download to the handoff, fails in turn with
 // `fault`: killed there (SIGKILL), out of space or refused there (an errno name). Whatever the
-// step, the release is whole old or whole new once settled, and a failure is said and fails the
-// run.
+// step, the release is whole old or whole new once settled, and a failure that costs a file is
+// said and fails the run.
 void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachRename(const std::string& fault) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
   const int renames = CountRenames();
@@ -268,7 +268,13 @@ void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachRename(const std::str
     // Each round fetches the release afresh: nothing staged by the last one is taken.
     fs::remove_all(Staging());
     const TRun run = Update(RenameFault(fault, when));
-    EXPECT_NE(run.Exit, 0) << run.Err;
+    if (run.Exit == 0) {
+      // A step whose failure costs nothing (a file of the user's own, say): the whole release.
+      ASSERT_TRUE(AwaitUpdaterEnd());
+      ExpectNew(step);
+      ExpectSettled();
+      continue;
+    }
     if (fault != "SIGKILL") {
       // Said with the file and the system's reason, and nothing of the release is left.
       EXPECT_TRUE(run.Err.find("[1001] Cannot place update file") != std::string::npos ||
@@ -286,15 +292,15 @@ void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachRename(const std::str
   }
 }
 
-TEST_F(ReleaseTransactionTest, KilledAtAnyStepOfTheEngineTheNextStartLeavesTheOldRelease) {
+TEST_F(ReleaseTransactionTest, KilledAtAnyStepOfTheEngineTheNextStartLeavesOneWholeRelease) {
   ExpectOneWholeReleaseAfterEachRename("SIGKILL");
 }
 
-TEST_F(ReleaseTransactionTest, OutOfSpaceAtAnyStepOfTheEngineNothingOfTheReleaseStays) {
+TEST_F(ReleaseTransactionTest, OutOfSpaceAtAnyStepOfTheEngineOneWholeReleaseStays) {
   ExpectOneWholeReleaseAfterEachRename("ENOSPC");
 }
 
-TEST_F(ReleaseTransactionTest, RefusedAtAnyStepOfTheEngineNothingOfTheReleaseStays) {
+TEST_F(ReleaseTransactionTest, RefusedAtAnyStepOfTheEngineOneWholeReleaseStays) {
   ExpectOneWholeReleaseAfterEachRename("EACCES");
 }
 
