@@ -196,9 +196,10 @@ protected:
     ASSERT_TRUE(AwaitUpdaterEnd());
   }
 
-  // The launcher that makes the `when`-th rename of vynupdate itself fail with `fault`
-  // (an errno name, or "SIGKILL").
-  static std::vector<std::string> RenameFault(const std::string& fault, int when) {
+  // The launcher that makes the `when`-th call of `syscall` by vynupdate itself fail with
+  // `fault` (an errno name, or "SIGKILL").
+  static std::vector<std::string> Fault(const std::string& syscall, const std::string& fault,
+                                        int when) {
     const char* options = std::getenv("ASAN_OPTIONS");
     return {"/usr/bin/env",
             std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0",
@@ -206,27 +207,27 @@ protected:
             "-o",
             "/dev/null",
             "-e",
-            "trace=rename",
+            "trace=" + syscall,
             "-e",
-            std::string("inject=rename:") + (fault == "SIGKILL" ? "signal=" : "error=") + fault +
+            "inject=" + syscall + ":" + (fault == "SIGKILL" ? "signal=" : "error=") + fault +
                 ":when=" + std::to_string(when)};
   }
-  // How many renames vynupdate makes for a whole apply of the release.
-  int CountRenames() {
-    const std::string trace = test::TestRoot() + "/renames.txt";
+  // How many calls of `syscall` vynupdate makes for a whole apply of the release.
+  int CountCalls(const std::string& syscall) {
+    const std::string trace = test::TestRoot() + "/calls.txt";
     const TRun run =
         test::RunVynupdateThrough({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace",
-                                   "-o", trace, "-e", "trace=rename"},
+                                   "-o", trace, "-e", "trace=" + syscall},
                                   RunArguments());
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_TRUE(AwaitUpdaterEnd());
     int count = 0;
     std::ifstream lines(trace);
-    for (std::string line; std::getline(lines, line);) count += line.rfind("rename(", 0) == 0;
+    for (std::string line; std::getline(lines, line);) count += line.rfind(syscall + "(", 0) == 0;
     return count;
   }
 
-  void ExpectOneWholeReleaseAfterEachRename(const std::string& fault);
+  void ExpectOneWholeReleaseAfterEachCall(const std::string& syscall, const std::string& fault);
   void ExpectOld(const std::string& why) { EXPECT_EQ(ReadTree(FApp), FOld) << why; }
   void ExpectNew(const std::string& why) { EXPECT_EQ(ReadTree(FApp), FNew) << why; }
   void ExpectSettled() {
@@ -253,21 +254,22 @@ TEST_F(ReleaseTransactionTest, TheWholeReleaseLandsAndItsJournalGoes) {
   ExpectSettled();
 }
 
-// Each rename vynupdate makes, from the first download to the handoff, fails in turn with
-// `fault`: killed there (SIGKILL), out of space or refused there (an errno name). Whatever the
-// step, the release is whole old or whole new once settled, and a failure that costs a file is
-// said and fails the run.
-void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachRename(const std::string& fault) {
+// Each call of `syscall` (a rename, a link) vynupdate makes, from the first download to the
+// handoff, fails in turn with `fault`: killed there (SIGKILL), out of space or refused there (an
+// errno name). Whatever the step, the release is whole old or whole new once settled, and a failure
+// that costs a file is said and fails the run.
+void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachCall(const std::string& syscall,
+                                                                const std::string& fault) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
-  const int renames = CountRenames();
-  ASSERT_GT(renames, 4);
-  for (int when = 1; when <= renames; ++when) {
-    const std::string step = fault + " at rename " + std::to_string(when);
+  const int calls = CountCalls(syscall);
+  ASSERT_GT(calls, 2);
+  for (int when = 1; when <= calls; ++when) {
+    const std::string step = fault + " at " + syscall + " " + std::to_string(when);
     SCOPED_TRACE(step);
     Install();
     // Each round fetches the release afresh: nothing staged by the last one is taken.
     fs::remove_all(Staging());
-    const TRun run = Update(RenameFault(fault, when));
+    const TRun run = Update(Fault(syscall, fault, when));
     if (run.Exit == 0) {
       // A step whose failure costs nothing (a file of the user's own, say): the whole release.
       ASSERT_TRUE(AwaitUpdaterEnd());
@@ -293,15 +295,17 @@ void ReleaseTransactionTest::ExpectOneWholeReleaseAfterEachRename(const std::str
 }
 
 TEST_F(ReleaseTransactionTest, KilledAtAnyStepOfTheEngineTheNextStartLeavesOneWholeRelease) {
-  ExpectOneWholeReleaseAfterEachRename("SIGKILL");
+  ExpectOneWholeReleaseAfterEachCall("rename", "SIGKILL");
+  ExpectOneWholeReleaseAfterEachCall("linkat", "SIGKILL");
 }
 
 TEST_F(ReleaseTransactionTest, OutOfSpaceAtAnyStepOfTheEngineOneWholeReleaseStays) {
-  ExpectOneWholeReleaseAfterEachRename("ENOSPC");
+  ExpectOneWholeReleaseAfterEachCall("rename", "ENOSPC");
+  ExpectOneWholeReleaseAfterEachCall("linkat", "ENOSPC");
 }
 
 TEST_F(ReleaseTransactionTest, RefusedAtAnyStepOfTheEngineOneWholeReleaseStays) {
-  ExpectOneWholeReleaseAfterEachRename("EACCES");
+  ExpectOneWholeReleaseAfterEachCall("rename", "EACCES");
 }
 
 TEST_F(ReleaseTransactionTest, AnUpdaterKilledMidApplyTakesTheEngineFilesBackWithItsOwn) {
