@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
 #include "updater/StartRecovery.h"
 #include "updater/UpdaterLog.h"
@@ -41,7 +42,8 @@ void RecoverInterruptedUpdate(char** argv) {
   // The about box's engine stages its updates in the private temporary folder and logs to
   // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
   // long as the process that made it.
-  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG")) == TRecovery::rcRolledBack)
+  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG"), ExeDir()) ==
+      TRecovery::rcRolledBack)
     RestartIfReplaced(argv);
 }
 

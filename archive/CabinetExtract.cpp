@@ -112,25 +112,38 @@ private:
 }  // namespace
 
 int ExtractCabinet(const std::string& cabinet, const std::string& target) {
+  TCabinetOutcome outcome;
+  return ExtractCabinet(cabinet, target, outcome);
+}
+
+int ExtractCabinet(const std::string& cabinet, const std::string& target,
+                   TCabinetOutcome& outcome) {
+  outcome = {"", {cabinet}};
+  const auto failed = [&outcome](const std::string& why) {
+    outcome.Why = why;
+    return -1;
+  };
   // One at a time, as callers expect of the platform's cabinet routines.
   static std::mutex running;
   const std::lock_guard<std::mutex> lock(running);
 
   int selfTest = MSPACK_ERR_OK;
   MSPACK_SYS_SELFTEST(selfTest);
-  if (selfTest != MSPACK_ERR_OK) return -1;
+  if (selfTest != MSPACK_ERR_OK) return failed("the cabinet library does not work here");
   TMspackSystem system;
   const TDecompressor decompressor(mspack_create_cab_decompressor(&system));
-  if (!decompressor) return -1;
+  if (!decompressor) return failed("out of memory");
   mscabd_cabinet* contents = decompressor->open(decompressor.get(), cabinet.c_str());
-  if (!contents) return -1;  // missing, unreadable or not a cabinet
+  if (!contents) return failed("missing, unreadable or no cabinet");
   const auto closeContents = [&](mscabd_cabinet* c) { decompressor->close(decompressor.get(), c); };
   const std::unique_ptr<mscabd_cabinet, decltype(closeContents)> closer(contents, closeContents);
 
   // A set is extracted whole from its first part; every part it needs is there before anything
   // is written.
   std::deque<std::string> parts;
-  if (!archive::JoinNextParts(*decompressor, *contents, cabinet, parts)) return -1;
+  const bool joined = archive::JoinNextParts(*decompressor, *contents, cabinet, parts);
+  outcome.Parts.insert(outcome.Parts.end(), parts.begin(), parts.end());
+  if (!joined) return failed("a part of its set is missing or belongs to another set");
 
   // Every name is checked before anything is written.
   std::vector<std::pair<mscabd_file*, std::vector<std::string>>> files;
@@ -138,7 +151,8 @@ int ExtractCabinet(const std::string& cabinet, const std::string& target) {
   for (mscabd_file* file = contents->files; file; file = file->next) {
     if (archive::IsContinuedFromEarlierPart(system, *decompressor, *contents, *file)) continue;
     std::optional<std::vector<std::string>> steps = archive::StoredNameSteps(file->filename);
-    if (!steps) return -1;
+    if (!steps)
+      return failed(std::string("a stored name is absolute or climbs out: ") + file->filename);
     for (const std::string& step : *steps) wanted.Add(step);
     files.emplace_back(file, std::move(*steps));
   }
@@ -147,9 +161,9 @@ int ExtractCabinet(const std::string& cabinet, const std::string& target) {
   for (auto& [file, steps] : files)
     if (!extraction.Extract(*file, steps)) {
       extraction.Finish();
-      return -1;
+      return failed(std::string("a file cannot be decoded or written: ") + file->filename);
     }
-  return extraction.Finish() ? 0 : -1;
+  return extraction.Finish() ? 0 : failed("its files cannot be put in place");
 }
 
 }  // namespace vyn

@@ -2,6 +2,7 @@
 // Extraction of every file of a cabinet into a folder.
 
 #include <string>
+#include <vector>
 
 namespace vyn {
 
@@ -20,5 +21,12 @@ namespace vyn {
 // before it stay. Extractions run one at a time.
 // 0 when every file was extracted, else -1.
 int ExtractCabinet(const std::string& cabinet, const std::string& target);
+
+// What became of an extraction beyond its result.
+struct TCabinetOutcome {
+  std::string Why;                 // why it failed, "" when it did not
+  std::vector<std::string> Parts;  // the cabinet and each part of its set after it
+};
+int ExtractCabinet(const std::string& cabinet, const std::string& target, TCabinetOutcome& outcome);
 
 }  // namespace vyn

@@ -87,10 +87,13 @@ TLZExpansion ExpandLZFileInto(const std::string& name, const std::string& into) 
   if (!output.IsOpen()) return result;
   const auto length = static_cast<std::uint64_t>(header->length);
   system.SetOutput(output.Handle(), length);
-  if (decompressor->extract(decompressor.get(), header, archive::kOutputName) != MSPACK_ERR_OK ||
-      !system.OutputWhole() || system.OutputStored() != length ||
-      !output.Finish(std::nullopt, system.OutputHead()))
-    return result;
+  // A header that declares no data makes an empty file, whatever follows it (mscompress writes
+  // a stray byte after the header of an empty file).
+  const bool decoded =
+      length == 0 ||
+      (decompressor->extract(decompressor.get(), header, archive::kOutputName) == MSPACK_ERR_OK &&
+       system.OutputWhole() && system.OutputStored() == length);
+  if (!decoded || !output.Finish(std::nullopt, system.OutputHead())) return result;
   archive::TOutputBatch placed;
   placed.Add(output, length);
   if (!placed.Place()) return result;

@@ -8,7 +8,8 @@ namespace vyn {
 // Expands `name` into the file named by its header, in the same folder: the name with its last
 // character replaced by the header's character, a letter taking the case of the name's last
 // letter; with no character in the header, the name without the '_' that ends it. An existing
-// file of that name without regard to case takes its place. The data is written beside it and
+// file of that name without regard to case takes its place. A header that declares 0 bytes gives
+// an empty file, whatever follows it. The data is written beside it and
 // renamed there only when its length is the header's, then `name` is deleted; the expanded
 // path is returned. Otherwise `name` is returned and nothing is changed: for a file that is
 // not SZDD, a damaged or short one, a name the header cannot complete (no character and no

@@ -122,6 +122,10 @@ std::string ConfigDir() {
   return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::string StateDir() {
+  return XdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
 std::string CommonAppDataDir() {
   return "/var/lib";
 }

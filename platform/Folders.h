@@ -13,6 +13,7 @@ std::string SystemTempDir();     // $TMPDIR, else /tmp; without trailing '/'
 std::string DocumentsDir();      // XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents
 std::string LocalAppDataDir();   // $XDG_DATA_HOME, else ~/.local/share
 std::string ConfigDir();         // $XDG_CONFIG_HOME, else ~/.config
+std::string StateDir();          // $XDG_STATE_HOME, else ~/.local/state
 std::string CommonAppDataDir();  // /var/lib
 std::string WindowsDir();        // /usr
 std::string SystemDir();         // /usr/lib

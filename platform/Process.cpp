@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -153,8 +156,16 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return arguments;
 }
 
-TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut,
-                          const std::string& workDir) {
+namespace {
+
+struct TSpawnSetup {
+  int StdOut = -1;
+  std::string WorkDir;
+  bool Detached = false;
+  int Keep = -1;
+};
+
+TProcessResult Spawn(const std::vector<std::string>& argv, const TSpawnSetup& setup) {
   TProcessResult result;
   if (argv.empty() || argv[0].empty()) {
     result.Error = ENOENT;
@@ -174,9 +185,18 @@ TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdOut >= 0) posix_spawn_file_actions_adddup2(&actions, stdOut, STDOUT_FILENO);
-  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (setup.StdOut >= 0) posix_spawn_file_actions_adddup2(&actions, setup.StdOut, STDOUT_FILENO);
+  // A descriptor already at its place is moved away first: a dup2 onto itself would leave it
+  // closed on exec.
+  TFileDescriptor kept(setup.Keep >= 0 ? fcntl(setup.Keep, F_DUPFD_CLOEXEC, 10) : -1);
+  if (setup.Detached) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  if (kept.Get() >= 0) posix_spawn_file_actions_adddup2(&actions, kept.Get(), KPassedDescriptor);
+  if (!setup.WorkDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.WorkDir.c_str());
+  posix_spawn_file_actions_addclosefrom_np(&actions, kept.Get() >= 0 ? KPassedDescriptor + 1 : 3);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -186,7 +206,8 @@ TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut,
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                            (setup.Detached ? POSIX_SPAWN_SETSID : 0));
 
   pid_t pid = -1;
   int spawnError = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
@@ -199,6 +220,19 @@ TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut,
 
   result.Started = true;
   result.Pid = pid;
+  return result;
+}
+
+}  // namespace
+
+TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut,
+                          const std::string& workDir) {
+  return Spawn(argv, {stdOut, workDir, false, -1});
+}
+
+TProcessResult StartDetached(const std::vector<std::string>& argv, int keep, bool reap) {
+  TProcessResult result = Spawn(argv, {-1, "", true, keep});
+  if (result.Started && reap) ReapInBackground(result.Pid);
   return result;
 }
 

@@ -30,6 +30,14 @@ TProcessResult StartProcess(const std::vector<std::string>& argv, bool wait,
 // and leaves the child to the caller, who must collect it with CollectChild.
 TProcessResult SpawnChild(const std::vector<std::string>& argv, int stdOut = -1,
                           const std::string& workDir = "");
+// The descriptor StartDetached passes `keep` on as.
+constexpr int KPassedDescriptor = 3;
+// Starts the program as SpawnChild does, cut off from this process: in a session of its own,
+// with /dev/null as its standard input, output and error, so that neither the caller's
+// terminal nor a pipe the caller reads waits for it; `keep` (when not -1) is passed on as its
+// descriptor KPassedDescriptor. With `reap` the child is reaped in the background when it
+// ends; without, the caller collects it with CollectChild.
+TProcessResult StartDetached(const std::vector<std::string>& argv, int keep = -1, bool reap = true);
 // Waits up to `timeoutMs` (< 0: without limit) for a child of SpawnChild; once it has ended,
 // collects it, sets `exitCode` (the exit status, or 128 + signal) and returns true.
 bool CollectChild(pid_t pid, int timeoutMs, int& exitCode);

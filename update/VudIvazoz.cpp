@@ -5,6 +5,7 @@
 #include "platform/FileCreationMode.h"
 #include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
+#include "update/files/ReleasePlacement.h"
 #include "update/log/LogFile.h"
 
 namespace vyn {

@@ -25,6 +25,8 @@ namespace vyn {
 class TInternetSession;
 class TTemporaryFile;
 class TIniFile;
+// The files of the release being placed, as one transaction (update/files/ReleasePlacement.h).
+class TReleasePlacement;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
 struct TTransferCheck;
 
@@ -363,8 +365,10 @@ public:
   void ShowHTMLDialog(const std::string& s);
 
   // Post-processing of one downloaded file F in folder D (update/files/): moved to its target,
-  // expanded, extracted or applied as a patch.
-  void PostProcessDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
+  // expanded, extracted or applied as a patch, as a file of the release being placed (a release
+  // of its own when none is). False, reported, when it could not be placed: the release is then
+  // to be put back.
+  bool PostProcessDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
                            bool Compressed, const std::string& LocalVersion);
   // Runs the command line (no shell) and waits for it; true when it ended with exit code 0.
   // With `animation`, the user interface shows a status window meanwhile.
@@ -489,6 +493,28 @@ protected:
   std::optional<std::chrono::steady_clock::duration> FRunTimeLeft;
   std::optional<unsigned> FFileCreationMask;
   // End of the transfer layer state
+
+  // The release being placed (update/files/): opened before its first download, holding the
+  // staging folder; settled when its files are placed, or handed over to the updater.
+  std::unique_ptr<TReleasePlacement> FRelease;
+  // Locks the staging folder for a new release (putting back one never handed over).
+  void OpenRelease();
+  // Reports why a file could not be placed (message 1001); false.
+  bool PlacementFailed(const std::string& text, int error);
+  // After the placements: a release with a failure is put back and refused whole (message
+  // 1002); one whose components wait for the updater stays open for DoRestart; any other is
+  // committed. True when its files stay.
+  bool SettleRelease(bool placed);
+  // Puts the release back, when one is open: the handoff did not happen.
+  void RollBackRelease(const std::string& why);
+  bool PlaceDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
+                     bool Compressed, const std::string& LocalVersion);
+  bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
+  // Refuses, before anything is fetched, a signed release with a file not bound to it, a
+  // release two of whose files land on one target, or one that names a folder this user cannot
+  // write; false when refused (reported).
+  bool ReleaseAllowed(bool signedRelease, bool wholeRelease);
+  bool ReleaseTargetsAllowed(bool wholeRelease);
 
   int FTrustRefusal = 0;
   // The signed release accepted by this run: what its record in AppFolder will say.

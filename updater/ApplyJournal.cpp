@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "platform/Folders.h"
+#include "platform/PrivateTempDir.h"
 #include "platform/SyncFolder.h"
 
 namespace vyn {
@@ -18,10 +22,29 @@ namespace {
 constexpr const char* KHeader = "dezaziz journal 1";
 constexpr const char* KApplied = "applied";
 constexpr const char* KFinished = "finished";
+constexpr const char* KHandedOver = "handed over";
 constexpr const char* KBackupSuffix = ".dezaziz-old";
 constexpr const char* KIncomingSuffix = ".dezaziz-new";
 // A journal names each file once: far fewer than this many bytes for any real update.
 constexpr off_t KMaxJournalSize = 16 << 20;
+
+// The install's folder as it really is, as a name of 16 hexadecimal digits (FNV-1a, 64 bits).
+std::string InstallKey(const std::string& install) {
+  char real[PATH_MAX];
+  const std::string path = realpath(install.c_str(), real) ? std::string(real) : install;
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The journals' folder, made when missing; only a private folder of this user's is used.
+bool MakeJournalFolder(const std::string& folder) {
+  ForceDirectories(FolderOf(folder));
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return IsPrivateFolder(folder);
+}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
@@ -93,12 +116,16 @@ std::string IncomingName(const std::string& path) {
   return path + KIncomingSuffix;
 }
 
-std::string JournalFile(const std::string& staging) {
-  return staging + "dezaziz.journal";
+std::string JournalFolder() {
+  return StateDir() + "/vynupdate";
 }
 
-std::string UnsettledJournalFile(const std::string& staging) {
-  return staging + "dezaziz.journal-unsettled";
+std::string JournalFile(const std::string& install) {
+  return JournalFolder() + "/" + InstallKey(install) + ".journal";
+}
+
+std::string UnsettledJournalFile(const std::string& install) {
+  return JournalFile(install) + "-unsettled";
 }
 
 bool IsAcceptableJournalPath(const std::string& path) {
@@ -129,12 +156,25 @@ bool TJournalWriter::Sync() {
 
 bool TJournalWriter::Append(const TJournalEntry& entry) {
   if (!Started()) {
+    if (!MakeJournalFolder(FolderOf(FPath))) return false;
     FFile = TFileDescriptor(
         open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     // A journal found empty after a crash would be refused, and block every later update.
     if (!Started() || !WriteLine(KHeader) || !Sync() || !SyncFolder(FolderOf(FPath))) return false;
   }
   return WriteLine(EntryLine(entry));
+}
+
+bool TJournalWriter::Resume() {
+  if (Started()) return true;
+  FFile = TFileDescriptor(open(FPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (Started() && (fstat(FFile.Get(), &st) != 0 || !S_ISREG(st.st_mode))) FFile.Close();
+  return Started();
+}
+
+bool TJournalWriter::MarkHandedOver() {
+  return Started() && WriteLine(KHandedOver) && Sync();
 }
 
 bool TJournalWriter::MarkApplied() {
@@ -167,6 +207,11 @@ std::optional<TJournalContents> ReadJournal(const std::string& path) {
   for (size_t i = 1; i < lines.size(); ++i) {
     if (lines[i] == KFinished && i + 1 == lines.size()) {
       contents.Finished = true;
+      continue;
+    }
+    // The updater took it up and went on writing, or has yet to.
+    if (lines[i] == KHandedOver) {
+      contents.HandedOver = i + 1 == lines.size();
       continue;
     }
     if (lines[i] == KApplied &&

@@ -1,6 +1,6 @@
 #pragma once
-// The journal of an apply in progress, kept in the staging folder: every file the updater is
-// about to replace or create and every folder it is about to make, each line on disk before the
+// The journal of an apply in progress, kept in the user's persistent state: every file the updater
+// is about to replace or create and every folder it is about to make, each line on disk before the
 // file or folder it names is touched, so that a later start can put everything back. Lines are
 // written as the apply goes and flushed together, once for each batch of files.
 
@@ -31,11 +31,16 @@ struct TJournalEntry {
 std::string BackupName(const std::string& path);
 std::string IncomingName(const std::string& path);
 
-// The journal of the staging folder `staging` (with its trailing '/').
-std::string JournalFile(const std::string& staging);
+// The journals of this user's installs: "$XDG_STATE_HOME/vynupdate" (~/.local/state/vynupdate by
+// default), persistent state that a restart of the machine, which empties the temporary
+// folders, leaves in place.
+std::string JournalFolder();
+// The journal of the install in the folder `install` (however it is reached): one for each
+// install, named by a digest of its real path.
+std::string JournalFile(const std::string& install);
 // Where the journal of an earlier apply that could not be settled waits while a new apply
 // takes over from it.
-std::string UnsettledJournalFile(const std::string& staging);
+std::string UnsettledJournalFile(const std::string& install);
 
 // What a journal entry may name: an absolute path of plain names (no empty, "." or ".."
 // segment, no control character), not itself a backup or an incoming file.
@@ -52,6 +57,12 @@ public:
   bool Append(const TJournalEntry& entry);
   // Flushes every entry written so far to disk.
   bool Sync();
+  // Takes up a journal another process began and handed over (see MarkHandedOver), appending
+  // to it; never through a link.
+  bool Resume();
+  // The files written so far are in place and the rest of the apply is the updater's, which
+  // resumes this journal: until it does, a later start undoes them like any unfinished apply.
+  bool MarkHandedOver();
   // Every file is in place and the start check is to come: from here on the apply is never
   // undone but by the check itself, so a later start only removes the backups.
   bool MarkApplied();
@@ -71,6 +82,7 @@ struct TJournalContents {
   bool Readable = false;  // false: a link, no plain file, too large, or no journal of ours
   bool Finished = false;
   bool CheckPending = false;  // every file was in place; the start check never ended
+  bool HandedOver = false;    // the last line hands the apply over to the updater
   std::vector<TJournalEntry> Entries;
   std::vector<std::string> Refused;  // lines that are malformed or name what may not be touched
 };

@@ -28,8 +28,9 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-TApplyTransaction::TApplyTransaction(const std::string& staging, const TUpdaterLog& log)
-    : FStaging(staging), FLog(log), FJournal(JournalFile(staging)) {
+TApplyTransaction::TApplyTransaction(const std::string& staging, const std::string& journal,
+                                     const TUpdaterLog& log, bool detachedCleanup)
+    : FStaging(staging), FLog(log), FJournal(journal), FDetachedCleanup(detachedCleanup) {
   // The staging folder is the updater's own, locked while it applies: it stays where it is.
   char real[PATH_MAX];
   if (realpath(FStaging.c_str(), real)) FRealStaging = real;
@@ -73,6 +74,7 @@ std::optional<std::string> TApplyTransaction::ResolvedTarget(const std::string& 
 }
 
 bool TApplyTransaction::CannotPlace(const std::string& target, const std::string& step, int error) {
+  FFailure = {target, step, error};
   FLog.Write("Upd cannot place " + target + " : " + step +
              (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : ""));
   return false;
@@ -88,6 +90,7 @@ bool TApplyTransaction::Place(const std::string& target, const TWriter& write) {
   if (FolderOf(*path) == FRealStaging &&
       IsUpdaterFileName(std::filesystem::path(*path).filename().string())) {
     FLog.Write("Upd refused component : " + *path);
+    FFailure = {*path, "it is one of the updater's own files", 0};
     return false;
   }
   // A file written twice, or read to make its new version (a patch), is in place first.
@@ -164,7 +167,7 @@ bool TApplyTransaction::MakeFolders(const std::string& folder) {
 }
 
 bool TApplyTransaction::TakeOver() {
-  const std::string unsettled = UnsettledJournalFile(FStaging);
+  const std::string unsettled = FJournal.Path() + "-unsettled";
   struct stat st {};
   if (lstat(unsettled.c_str(), &st) == 0 ||
       std::rename(FJournal.Path().c_str(), unsettled.c_str()) != 0 ||
@@ -188,7 +191,26 @@ void TApplyTransaction::MarkApplied() {
 }
 
 void TApplyTransaction::RemoveOnCommit(const std::string& staged) {
-  FUsedUp.push_back(staged);
+  struct stat st {};
+  if (lstat(staged.c_str(), &st) == 0) FUsedUp.emplace_back(staged, st.st_ino);
+}
+
+bool TApplyTransaction::Adopt(const TJournalContents& contents) {
+  for (const TJournalEntry& entry : contents.Entries) {
+    FEntries.push_back(entry);
+    FJournaled.emplace(entry.Path, entry.Kind);
+    if (entry.Kind == TJournalKind::jkReplaced) FKept.insert(entry.Path);
+    FFolders.insert(FolderOf(entry.Path));
+  }
+  return FJournal.Resume();
+}
+
+bool TApplyTransaction::HandOver() {
+  if (!FJournal.Started()) return true;
+  for (const std::string& folder : FFolders) SyncFolder(folder);
+  if (FJournal.MarkHandedOver()) return true;
+  FLog.WriteAlways("Upd cannot write the journal " + FJournal.Path());
+  return false;
 }
 
 bool TApplyTransaction::Commit() {
@@ -200,7 +222,7 @@ bool TApplyTransaction::Commit() {
     }
     // The journal goes after the backups it names: a cleanup cut short is finished by the
     // next recovery.
-    RunDetached([this] {
+    const auto cleanup = [this] {
       RemoveBackups(FEntries);
       if (!FJournal.Remove()) return;
       if (!FUnsettled.empty() && unlink(FUnsettled.c_str()) == 0) {
@@ -208,11 +230,19 @@ bool TApplyTransaction::Commit() {
         FUnsettled.clear();
       }
       GiveBackUnsettled();
-    });
+    };
+    if (FDetachedCleanup)
+      RunDetached(cleanup);
+    else
+      cleanup();
   } else {
     GiveBackUnsettled();
   }
-  RunConcurrently(FUsedUp.size(), [this](size_t i) { unlink(FUsedUp[i].c_str()); });
+  RunConcurrently(FUsedUp.size(), [this](size_t i) {
+    struct stat st {};
+    if (lstat(FUsedUp[i].first.c_str(), &st) == 0 && st.st_ino == FUsedUp[i].second)
+      unlink(FUsedUp[i].first.c_str());
+  });
   return true;
 }
 

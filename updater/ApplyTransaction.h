@@ -22,8 +22,11 @@ public:
   // Makes the new file at the path it is given, beside the target; false when it cannot.
   using TWriter = std::function<bool(const std::string& incoming)>;
 
-  // The journal lies in `staging` (with its trailing '/'); it is written from the first Place.
-  TApplyTransaction(const std::string& staging, const TUpdaterLog& log);
+  // `staging` (with its trailing '/') is the folder the staged files lie in; the journal at
+  // `journal` is written from the first Place. With `detachedCleanup`, the backups go in a
+  // child of this process after the commit (the updater); else before Commit returns.
+  TApplyTransaction(const std::string& staging, const std::string& journal, const TUpdaterLog& log,
+                    bool detachedCleanup = true);
   TApplyTransaction(const TApplyTransaction&) = delete;
   TApplyTransaction& operator=(const TApplyTransaction&) = delete;
 
@@ -38,8 +41,22 @@ public:
   // Makes `folder` (relative to the current folder) with its missing parents, each journaled.
   bool MakeFolders(const std::string& folder);
   // A staged component that is used up once the apply is committed; until then it stays, so
-  // that an apply rolled back or interrupted can be made again whole.
+  // that an apply rolled back or interrupted can be made again whole. Only the very file seen
+  // now is removed: one staged under that name by another run since is not this apply's.
   void RemoveOnCommit(const std::string& staged);
+
+  // Why the last step that failed did: the target, the step and the system's error (0 none).
+  const TPlacementFailure& Failure() const { return FFailure; }
+  // Files were placed: the journal was started.
+  bool Started() const { return FJournal.Started(); }
+  // Takes up the journal `contents` read from this transaction's journal, begun and handed
+  // over by another process (the engine placing the files of the same release): its files are
+  // this apply's, put back with the rest or committed with them. False when it cannot be
+  // appended to.
+  bool Adopt(const TJournalContents& contents);
+  // Every file is in place and the rest of the apply is the updater's: the journal says so
+  // and is left to it. False when the journal cannot say so; nothing is undone then.
+  bool HandOver();
 
   // The journal of an earlier apply that could not be settled is set aside: this apply takes
   // over from it once committed whole, and it is back when this apply is rolled back or
@@ -70,11 +87,14 @@ private:
   TJournalWriter FJournal;
   std::vector<TJournalEntry> FEntries;
   std::map<std::string, TJournalKind> FJournaled;  // the kind each path was journaled as
-  std::set<std::string> FKept;       // replaced files whose backup is made or on its way
-  TPlacementBatch FBatch;            // new files written, waiting to be put in place
-  std::set<std::string> FFolders;    // folders whose renames must be durable before the end
-  std::vector<std::string> FUsedUp;  // staged components to remove once committed
-  std::string FUnsettled;            // the journal set aside by TakeOver; "" when none
+  std::set<std::string> FKept;     // replaced files whose backup is made or on its way
+  TPlacementBatch FBatch;          // new files written, waiting to be put in place
+  std::set<std::string> FFolders;  // folders whose renames must be durable before the end
+  // Staged components to remove once committed, with the file each was when used.
+  std::vector<std::pair<std::string, ino_t>> FUsedUp;
+  bool FDetachedCleanup;
+  TPlacementFailure FFailure;
+  std::string FUnsettled;  // the journal set aside by TakeOver; "" when none
 };
 
 }  // namespace vyn

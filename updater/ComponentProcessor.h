@@ -29,7 +29,6 @@ private:
   bool ApplyPatch(const std::string& name, const std::string& staged, const std::string& target);
   bool ExtractCab(const std::string& name, const std::string& staged, const std::string& staging,
                   const std::string& target);
-  bool PlaceExtracted(const std::string& scratch, const std::string& target);
   bool RunProgram(const std::string& name, const std::string& staged, const std::string& target);
   bool ExpandLZ(const std::string& name, const std::string& staged, const std::string& staging,
                 const std::string& target);

@@ -53,9 +53,9 @@ TRecovery SettleJournal(const std::string& journal, const TUpdaterLog& log) {
 
 }  // namespace
 
-TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log) {
-  const std::string journal = JournalFile(staging);
-  const std::string unsettled = UnsettledJournalFile(staging);
+TRecovery RecoverInterruptedApply(const std::string& install, const TUpdaterLog& log) {
+  const std::string journal = JournalFile(install);
+  const std::string unsettled = UnsettledJournalFile(install);
   // An apply that took over from a journal that could not be settled was interrupted too.
   bool takingOver = IsPresent(unsettled);
   if (takingOver && !IsPresent(journal)) {
@@ -85,7 +85,7 @@ int RunRecovery(const std::vector<std::string>& arguments) {
   const TStagingLock lock(
       staging, true, [&] { log.WriteAlways("Upd waiting for the update running in " + staging); });
   if (!lock.Trusted()) {
-    if (!ReadJournal(JournalFile(staging))) return 0;
+    if (!ReadJournal(JournalFile(CurrentDir()))) return 0;
     log.WriteAlways("Upd refused staging folder : " + arguments[0]);
     std::fprintf(stderr, "dezaziz.exe: %s is no private folder; its journal is not used\n",
                  arguments[0].c_str());
@@ -95,7 +95,7 @@ int RunRecovery(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "dezaziz.exe: cannot lock %s\n", staging.c_str());
     return 1;
   }
-  if (RecoverInterruptedApply(staging, log) != TRecovery::rcIncomplete) return 0;
+  if (RecoverInterruptedApply(CurrentDir(), log) != TRecovery::rcIncomplete) return 0;
   std::fprintf(stderr, "dezaziz.exe: the update in %s could not be rolled back wholly; see %s\n",
                staging.c_str(), log.Path().c_str());
   return 1;

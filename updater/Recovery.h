@@ -16,13 +16,14 @@ enum class TRecovery {
   rcBusy,        // an updater holds the staging folder: its journal is live, not interrupted
 };
 
-// Settles the journal an apply left in `staging` (with its trailing '/'), a folder the
-// updater trusts and holds the lock of.
-TRecovery RecoverInterruptedApply(const std::string& staging, const TUpdaterLog& log);
+// Settles the journal an apply left for the install in the folder `install`, while holding the
+// lock of a staging folder the updater trusts.
+TRecovery RecoverInterruptedApply(const std::string& install, const TUpdaterLog& log);
 
-// dezaziz.exe --recover STAGING, `arguments` being the words after "--recover": recovers,
-// logs, and gives the exit code: 0 when nothing was left or all is settled, 1 when it could
-// not be (the journal is kept for a later try), 2 for a wrong command line.
+// dezaziz.exe --recover STAGING, `arguments` being the words after "--recover", run in the
+// install's folder: recovers, logs, and gives the exit code: 0 when nothing was left or all is
+// settled, 1 when it could not be (the journal is kept for a later try), 2 for a wrong command
+// line.
 int RunRecovery(const std::vector<std::string>& arguments);
 
 }  // namespace vyn

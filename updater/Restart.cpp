@@ -32,7 +32,7 @@ timespec Remaining(TClock::time_point deadline) {
 
 void RestartApplication(const std::string& program, const std::string& parameters) {
   if (program.empty()) return;
-  StartProcess(RestartArguments(program, parameters), false);
+  StartDetached(RestartArguments(program, parameters));
 }
 
 TStartCheck RestartApplicationWatched(const std::string& program, const std::string& parameters,
@@ -48,7 +48,7 @@ TStartCheck RestartApplicationWatched(const std::string& program, const std::str
   pthread_sigmask(SIG_BLOCK, &watched, &previous);
   const auto restore = [&previous] { pthread_sigmask(SIG_SETMASK, &previous, nullptr); };
 
-  const TProcessResult started = SpawnChild(RestartArguments(program, parameters));
+  const TProcessResult started = StartDetached(RestartArguments(program, parameters), -1, false);
   if (!started.Started) {
     restore();
     return TStartCheck::scFailed;

@@ -6,8 +6,9 @@
 namespace vyn {
 
 // Starts `program` with `parameters` as its one argument, or alone when `parameters` is a single
-// space, without a shell and without waiting for it. A program named without a folder is taken
-// from the current folder, never searched for in PATH.
+// space, without a shell and without waiting for it, in a session of its own with /dev/null for
+// its standard streams: whoever started the update does not wait for it. A program named
+// without a folder is taken from the current folder, never searched for in PATH.
 void RestartApplication(const std::string& program, const std::string& parameters);
 
 enum class TStartCheck {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -19,6 +20,30 @@ bool LockFolder(int fd, int how) {
 }
 
 }  // namespace
+
+TStagingLock::TStagingLock(const std::string& staging, int inherited, bool wait,
+                           const std::function<void()>& onWait) {
+  std::string folder = staging;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat given {};
+  struct stat st {};
+  if (inherited >= 0 && fstat(inherited, &given) == 0 && lstat(folder.c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode) && given.st_dev == st.st_dev && given.st_ino == st.st_ino &&
+      st.st_uid == geteuid() && (st.st_mode & S_IWOTH) == 0 &&
+      LockFolder(inherited, LOCK_EX | LOCK_NB)) {
+    fcntl(inherited, F_SETFD, FD_CLOEXEC);
+    FFolder = TFileDescriptor(inherited);
+    FTrusted = true;
+    FHeld = true;
+    return;
+  }
+  *this = TStagingLock(staging, wait, onWait);
+}
+
+void TStagingLock::Release() {
+  FFolder.Close();
+  FHeld = false;
+}
 
 TStagingLock::TStagingLock(const std::string& staging, bool wait,
                            const std::function<void()>& onWait) {

@@ -10,18 +10,18 @@
 
 namespace vyn {
 
-TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath) {
+TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath,
+                         const std::string& install) {
   const TStagingLock lock(staging, false);
   if (!lock.Trusted()) return TRecovery::rcNothing;
   if (!lock.Held()) return TRecovery::rcBusy;
-  return RecoverInterruptedApply(IncludeTrailingSlash(staging), TUpdaterLog(logPath, true));
+  return RecoverInterruptedApply(install, TUpdaterLog(logPath, true));
 }
 
-bool HasUnsettledApply(const std::string& staging) {
+bool HasUnsettledApply(const std::string& staging, const std::string& install) {
   const TStagingLock lock(staging, false);
-  const std::string folder = IncludeTrailingSlash(staging);
   return lock.Held() &&
-         (FileExists(JournalFile(folder)) || FileExists(UnsettledJournalFile(folder)));
+         (FileExists(JournalFile(install)) || FileExists(UnsettledJournalFile(install)));
 }
 
 void RestartIfReplaced(char** argv) {

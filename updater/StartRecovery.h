@@ -9,13 +9,16 @@
 
 namespace vyn {
 
-// Settles the journal an interrupted apply left in `staging`, logging to the update log at
-// `logPath`. rcBusy, touching nothing, while an updater is at work there.
-TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath);
+// Settles the journal an interrupted apply left for the install in `install`, under the lock
+// of `staging`, logging to the update log at `logPath`. rcBusy, touching nothing, while an
+// updater or another run is at work there.
+TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath,
+                         const std::string& install);
 
-// An earlier apply in `staging` left a journal that could not be settled, and no updater is
-// at work there: some files may be new and others old until a complete update takes over.
-bool HasUnsettledApply(const std::string& staging);
+// An earlier apply of the install in `install` left a journal that could not be settled, and
+// no updater is at work in `staging`: some files may be new and others old until a complete
+// update takes over.
+bool HasUnsettledApply(const std::string& staging, const std::string& install);
 
 // A rollback may have put the program's old file back while this process runs the new one:
 // then the old file is started in its place, with the same arguments. Returns when the file

@@ -1,10 +1,12 @@
 #include "updater/Updater.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "updater/ApplyJournal.h"
 #include "updater/ApplyTransaction.h"
 #include "updater/ComponentProcessor.h"
 #include "updater/HandoffFile.h"
@@ -50,9 +52,19 @@ bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& sta
     log.WriteAlways("Upd cannot lock the staging folder : " + arguments.Staging);
     return false;
   }
+  // The engine placed the release's other files and handed their journal over: they are this
+  // apply's, undone with it or committed with it.
+  const std::optional<TJournalContents> handed = ReadJournal(JournalFile(CurrentDir()));
+  if (handed && handed->Readable && handed->HandedOver && handed->Refused.empty()) {
+    log.Write("Upd takes over the files the update placed before it");
+    if (transaction.Adopt(*handed)) return ApplyComponents(arguments, staging, transaction, log);
+    log.WriteAlways("Upd cannot take over the journal of the update, rolling back");
+    transaction.RollBack();
+    return false;
+  }
   // A journal that cannot be settled would stop every later update: a complete apply takes
   // over from it.
-  if (RecoverInterruptedApply(staging, log) == TRecovery::rcIncomplete) {
+  if (RecoverInterruptedApply(CurrentDir(), log) == TRecovery::rcIncomplete) {
     if (!transaction.TakeOver()) return false;
     log.WriteAlways(
         "Upd an earlier update could not be settled; this one takes over from it "
@@ -122,9 +134,10 @@ void RunUpdater(const std::vector<std::string>& words) {
   const std::string staging = IncludeTrailingSlash(ToLocalSeparators(arguments->Staging));
   // One updater at a time in a staging folder, to the end of its start check: another one's
   // live journal is no interrupted apply.
-  const TStagingLock lock(
-      staging, true, [&] { log.WriteAlways("Upd waiting for the update running in " + staging); });
-  TApplyTransaction transaction(staging, log);
+  const TStagingLock lock(staging, KPassedDescriptor, true, [&] {
+    log.WriteAlways("Upd waiting for the update running in " + staging);
+  });
+  TApplyTransaction transaction(staging, JournalFile(CurrentDir()), log);
   const bool applied = RecoverThenApply(*arguments, staging, lock, transaction, log);
 
   const bool restarts = arguments->RestartProgram != "null";

@@ -65,6 +65,23 @@ TEST_F(LZExpandTest, NameWithoutFolderIsInTheCurrentFolder) {
   EXPECT_EQ(FData, ReadFileText(FFolder + "/notes.txt"));
 }
 
+// An empty file as mscompress writes it: a header declaring 0 bytes, then a stray byte; and the
+// same header followed by a whole block of data that must not count.
+TEST_F(LZExpandTest, AHeaderDeclaringNoBytesGivesAnEmptyFile) {
+  const std::string empty = Compressed("empty.bi_", "", 'n');
+  const std::string header = ReadFileText(empty).substr(0, 14);
+  ASSERT_EQ(header.substr(10, 4), std::string(4, '\0'));
+  for (const std::string& after : {ReadFileText(empty).substr(14), std::string("\xff") + FData}) {
+    SCOPED_TRACE(after.size());
+    WriteFileText(FFolder + "/empty.bi_", header + after);
+    EXPECT_EQ(FFolder + "/empty.bin", ExpandLZFile(FFolder + "/empty.bi_"));
+    EXPECT_TRUE(Facts(FFolder + "/empty.bin").Exists);
+    EXPECT_EQ(ReadFileText(FFolder + "/empty.bin"), "");
+    EXPECT_EQ(std::vector<std::string>{"empty.bin"}, Listing(FFolder));
+    fs::remove(FFolder + "/empty.bin");
+  }
+}
+
 TEST_F(LZExpandTest, FileThatIsNotSzddStaysIntact) {
   WriteFileText(FFolder + "/plain.ex_", "not compressed at all");
 

@@ -34,7 +34,8 @@ def run(command, env=None):
 
 def isolated_env(home):
     env = dict(os.environ)
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                 "XDG_RUNTIME_DIR"):
         path = os.path.join(home, name.lower())
         os.makedirs(path, mode=0o700)
         env[name] = path

@@ -32,6 +32,7 @@ class Session:
             XDG_CONFIG_HOME=os.path.join(home, ".config"),
             XDG_DATA_HOME=os.path.join(home, ".local", "share"),
             XDG_CACHE_HOME=os.path.join(home, ".cache"),
+            XDG_STATE_HOME=os.path.join(home, ".local", "state"),
             TMPDIR=os.path.join(self.root, "tmp"),
             VYN_REGISTRY_DIR=os.path.join(self.root, "registry"),
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",

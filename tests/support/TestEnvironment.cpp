@@ -22,7 +22,8 @@ TIsolatedEnvironment::TIsolatedEnvironment() : FPreviousRoot(gRoot) {
   FRoot = pattern;
   gRoot = FRoot;
   const fs::path root(FRoot);
-  for (const char* sub : {"home", "home/Documents", "config", "data", "cache", "tmp", "registry"})
+  for (const char* sub :
+       {"home", "home/Documents", "config", "data", "cache", "state", "tmp", "registry"})
     fs::create_directories(root / sub);
   const auto set = [this](const char* name, const std::optional<std::string>& value) {
     const char* previous = getenv(name);
@@ -37,6 +38,7 @@ TIsolatedEnvironment::TIsolatedEnvironment() : FPreviousRoot(gRoot) {
   set("XDG_CONFIG_HOME", (root / "config").string());
   set("XDG_DATA_HOME", (root / "data").string());
   set("XDG_CACHE_HOME", (root / "cache").string());
+  set("XDG_STATE_HOME", (root / "state").string());
   set("TMPDIR", (root / "tmp").string());
   set("VYN_REGISTRY_DIR", (root / "registry").string());
   set("XDG_DOCUMENTS_DIR", std::nullopt);

@@ -121,7 +121,9 @@ TEST_F(FileUpdates, PromptAllAsksForEveryFile) {
   EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "B");
 }
 
-TEST_F(FileUpdates, AFailedDownloadIsReportedAndTheNextOneStillFetched) {
+// The loop goes on past a failed download, but a release with a file missing is no release:
+// what was placed goes back.
+TEST_F(FileUpdates, AFailedDownloadIsReportedTheNextOneStillFetchedAndNothingStays) {
   const std::string missing = FServer.Url("/f/missing.txt");
   AddFile("/f/missing.txt", FTarget);
   AddFile("/f/b.txt", FTarget);
@@ -135,8 +137,11 @@ TEST_F(FileUpdates, AFailedDownloadIsReportedAndTheNextOneStillFetched) {
   EXPECT_EQ(failure->Text, "Cannot download update file : " + missing);
   EXPECT_EQ(failure->Status, 2);
   EXPECT_EQ(failure->Error, 9);
-  EXPECT_EQ(ReadFileText(FTarget + "b.txt"), "B");
   EXPECT_EQ(FEngine.FileList().ActiveItem, 1);
+  EXPECT_FALSE(fs::exists(FTarget + "b.txt"));
+  const test::TStatusRecord* rolledBack = FEngine.FindMessage(msgReleaseRolledBack);
+  ASSERT_NE(rolledBack, nullptr);
+  EXPECT_EQ(rolledBack->Status, 2);
   // Silent: no question; the progress window around each transfer, the failed one included.
   EXPECT_EQ(
       CallsWithout("ProgressUpdate"),

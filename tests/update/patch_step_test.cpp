@@ -56,8 +56,11 @@ TEST_F(PatchStep, ADownloadedPatchTurnsTheInstalledFileIntoTheNewVersion) {
     EXPECT_FALSE(fs::exists(staging + "app.PAT"));
     EXPECT_EQ(test::Names(FTarget), (std::vector<std::string>{"app.bin"}));
     if (logging)
-      EXPECT_NE(ReadFileText(FApp + "WUPDATE.LOG").find("patcher.exe: patched " + installed),
-                std::string::npos);
+      // The tool patches a copy beside the installed file, which then takes its place.
+      EXPECT_NE(
+          ReadFileText(FApp + "WUPDATE.LOG")
+              .find("patcher.exe: patched " + fs::canonical(installed).string() + ".dezaziz-new"),
+          std::string::npos);
     else
       EXPECT_FALSE(fs::exists(FApp + "WUPDATE.LOG"));
   }

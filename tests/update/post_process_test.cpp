@@ -262,21 +262,25 @@ TEST_F(PostProcess, APatchRunsTheToolOnThePatchAndTheInstalledFile) {
   WriteProgram(FApp + "patcher.exe", PatcherScript());
   FEngine.ApplyPatch = true;
   const std::string installed = FTarget + "my app.bin";
+  // The tool patches a copy beside the installed file, which then takes its place.
+  const std::string copy = fs::canonical(FTarget).string() + "/my app.bin.dezaziz-new";
   for (const bool logging : {false, true}) {
     SCOPED_TRACE(logging ? "with logging" : "without logging");
     fs::remove(FRecord);
+    WriteFileText(installed, "installed");
     FEngine.Logging = logging;
     WriteFileText(FApp + "WUPDATE.LOG", "earlier line\n");
     WriteFileText(FStaging + "fix.pat", "delta");
     FEngine.PostProcessDownload("fix.pat", FStaging, FTarget, false, installed);
 
-    const std::vector<std::string> patchArgs = {FStaging + "fix.pat", installed};
+    const std::vector<std::string> patchArgs = {FStaging + "fix.pat", copy};
     std::vector<std::string> expected = patchArgs;
     if (logging) expected.insert(expected.begin(), "-v");
     EXPECT_EQ(Recorded(), expected);
+    EXPECT_EQ(ReadFileText(installed), "installed");  // the stand-in tool changes nothing
     const std::string command =
-        logging ? "patcher.exe -v " + FStaging + "fix.pat \"" + installed + "\" >> WUPDATE.LOG"
-                : "patcher.exe " + FStaging + "fix.pat \"" + installed + "\"";
+        logging ? "patcher.exe -v " + FStaging + "fix.pat \"" + copy + "\" >> WUPDATE.LOG"
+                : "patcher.exe " + FStaging + "fix.pat \"" + copy + "\"";
     ExpectMessage(msgExec, "Exec: " + command, 18, 0);
     EXPECT_EQ(ReadFileText(FApp + "WUPDATE.LOG"),
               logging ? "earlier line\npatcher output\n" : "earlier line\n");
@@ -288,6 +292,24 @@ TEST_F(PostProcess, APatchRunsTheToolOnThePatchAndTheInstalledFile) {
   WriteFileText(FStaging + "fix.pat", "delta");
   FEngine.PostProcessDownload("fix.pat", FStaging, FTarget, false, installed);
   EXPECT_TRUE(fs::exists(FStaging + "fix.pat"));
+}
+
+// A tool that fails has patched a copy only: the installed file stays, and the failure is said
+// and fails the release.
+TEST_F(PostProcess, APatchToolThatFailsChangesNothingInstalled) {
+  WriteProgram(FApp + "patcher.exe", "#!/bin/sh\necho garbled > \"$2\"\nexit 3\n");
+  FEngine.ApplyPatch = true;
+  WriteFileText(FTarget + "app.bin", "installed");
+  WriteFileText(FStaging + "fix.pat", "delta");
+  EXPECT_FALSE(
+      FEngine.PostProcessDownload("fix.pat", FStaging, FTarget, false, FTarget + "app.bin"));
+  EXPECT_EQ(ReadFileText(FTarget + "app.bin"), "installed");
+  EXPECT_EQ(test::Listing(FTarget), std::vector<std::string>{"app.bin"});
+  const test::TStatusRecord* said = FEngine.FindMessage(msgCannotPlace);
+  ASSERT_NE(said, nullptr);
+  EXPECT_NE(said->Text.find(fs::canonical(FTarget).string() + "/app.bin : "), std::string::npos)
+      << said->Text;
+  EXPECT_NE(said->Error, 0);
 }
 
 TEST_F(PostProcess, APatchThatMayNotRunIsLeftAlone) {
@@ -318,9 +340,12 @@ TEST_F(PostProcess, AUtilityUnpacksTheToolAndShowsItsStatusWindow) {
   FEngine.Utility = &utility;
   FEngine.ApplyPatch = true;
   WriteFileText(FStaging + "fix.pat", "delta");
+  WriteFileText(FTarget + "app.bin", "installed");
   FEngine.PostProcessDownload("fix.pat", FStaging, FTarget, false, FTarget + "app.bin");
   EXPECT_TRUE(fs::exists(FStaging + "patcher.exe"));
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{FStaging + "fix.pat", FTarget + "app.bin"}));
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{FStaging + "fix.pat",
+                                      fs::canonical(FTarget).string() + "/app.bin.dezaziz-new"}));
   EXPECT_EQ(FUi.Calls, (std::vector<std::string>{"StatusShow:Patching:Please wait", "StatusHide"}));
 }
 

@@ -28,6 +28,12 @@ std::string Sha256Of(const std::string& data) {
   return hash.HexDigest();
 }
 
+// The text with its first two bytes swapped.
+std::string Swapped(std::string text) {
+  std::swap(text[0], text[1]);
+  return text;
+}
+
 class StagedCopy : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -79,28 +85,15 @@ protected:
 TEST_F(StagedCopy, AStagedFileWithTheGivenSizeAndHashIsUsedAsItIs) {
   const std::string staged = "left staged by an earlier run\n";
   WriteFileText(FStaged, staged);
-  const int32_t crc = TVudIvazoz::FileCRC32(FStaged);
-  const int32_t sum = TVudIvazoz::FileByteSum(FStaged);
   const auto size = static_cast<int32_t>(staged.size());
   const struct {
     std::string Name;
-    bool Crc;
     std::function<void(TFileDescription&)> Describe;
   } cases[] = {
-      {"SHA-256", false, [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); }},
-      {"SHA-256 and size", false,
+      {"SHA-256", [&](TFileDescription& f) { f.Sha256 = Sha256Of(staged); }},
+      {"SHA-256 and size",
        [&](TFileDescription& f) {
          f.Sha256 = Sha256Of(staged);
-         f.FileSize = size;
-       }},
-      {"CRC-32 and new size", true,
-       [&](TFileDescription& f) {
-         f.NewCheckSum = crc;
-         f.NewSize = size;
-       }},
-      {"byte sum and file size", false,
-       [&](TFileDescription& f) {
-         f.NewCheckSum = sum;
          f.FileSize = size;
        }},
   };
@@ -108,7 +101,6 @@ TEST_F(StagedCopy, AStagedFileWithTheGivenSizeAndHashIsUsedAsItIs) {
     SCOPED_TRACE(c.Name);
     WriteFileText(FStaged, staged);
     FDownloaded.clear();
-    FEngine.UseCRC32 = c.Crc;
 
     EXPECT_EQ(Run(c.Describe), 0);
 
@@ -135,6 +127,12 @@ TEST_F(StagedCopy, AStagedFileThatIsNotTheListedOneIsFetchedAgain) {
        }},
       {"a checksum without a size", [&] { WriteFileText(FStaged, KServed); },
        [&](TFileDescription& f) { f.NewCheckSum = TVudIvazoz::FileByteSum(FStaged); }},
+      // Two bytes swapped keep the byte sum, and CRC-32 is as easily met on purpose.
+      {"a byte sum and a size", [&] { WriteFileText(FStaged, Swapped(KServed)); },
+       [&](TFileDescription& f) {
+         f.NewCheckSum = TVudIvazoz::FileByteSum(FStaged);
+         f.NewSize = size;
+       }},
       {"a size without a hash", [&] { WriteFileText(FStaged, KServed); },
        [&](TFileDescription& f) { f.NewSize = size; }},
       {"a link to the right file",
@@ -156,6 +154,24 @@ TEST_F(StagedCopy, AStagedFileThatIsNotTheListedOneIsFetchedAgain) {
     EXPECT_EQ(Requests(), ++requests);
     EXPECT_EQ(ReadFileText(FTarget + "app.bin"), KServed);
   }
+}
+
+// A component the run fetched waits in the staging folder with the SHA-256 it had then: a later
+// run takes it only while it still has it.
+TEST_F(StagedCopy, AComponentIsTakenAgainOnlyWithTheHashRecordedWhenItWasFetched) {
+  FEngine.SetAppComps("app.bin");
+  const auto listed = [](TFileDescription& f) { f.NewSize = static_cast<int>(KServed.size()); };
+  EXPECT_EQ(Run(listed), 0);
+  EXPECT_EQ(Requests(), 1);
+  EXPECT_EQ(ReadFileText(FStaged), KServed);
+
+  EXPECT_EQ(Run(listed), 0);
+  EXPECT_EQ(Requests(), 1);
+
+  WriteFileText(FStaged, Swapped(KServed));
+  EXPECT_EQ(Run(listed), 0);
+  EXPECT_EQ(Requests(), 2);
+  EXPECT_EQ(ReadFileText(FStaged), KServed);
 }
 
 }  // namespace

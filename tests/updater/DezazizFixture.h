@@ -19,6 +19,7 @@
 #include "TestEnvironment.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "updater/ApplyJournal.h"
 
 namespace vyn::test {
 
@@ -48,6 +49,9 @@ protected:
     ASSERT_EQ(mkdir(FStaging.c_str(), 0700), 0);
     std::filesystem::copy_file(VYN_DEZAZIZ_PATH, FStaging + "dezaziz.exe");
     FDocs = DocumentsDir();
+    // Where the journals are kept, as the updater makes it: cases write journals there.
+    std::filesystem::create_directories(JournalFolder());
+    chmod(JournalFolder().c_str(), 0700);
   }
 
   // The pid of a process that has ended.
@@ -130,7 +134,8 @@ protected:
     return messages;
   }
   std::string Log() const { return FDocs + "/WUPDATE.LOG"; }
-  std::string Journal() const { return FStaging + "dezaziz.journal"; }
+  std::string Journal() const { return JournalFile(FApp); }
+  std::string UnsettledJournal() const { return UnsettledJournalFile(FApp); }
 
   static mode_t Mode(const std::string& path) {
     struct stat st {};

@@ -298,7 +298,8 @@ TEST_F(DezazizTest, ACabinetIsExtractedIntoTheApplicationsFolder) {
 
   EXPECT_EQ(ApplyLogged({"bad.cab"}),
             (std::vector<std::string>{
-                "Upd cab extract bad.cab " + FApp + "/", "Upd cabextract failed",
+                "Upd cab extract bad.cab " + FApp + "/",
+                "Upd cabextract failed : bad.cab : missing, unreadable or no cabinet",
                 "Upd failed to apply bad.cab, rolling back", "Upd update rolled back"}));
   EXPECT_TRUE(FileExists(FStaging + "bad.cab"));
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "alpha");

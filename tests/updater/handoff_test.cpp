@@ -123,10 +123,10 @@ TEST_F(HandoffTest, AFolderThisUserCannotWriteIsNeverHandedOver) {
             std::string::npos)
       << run.Err;
   EXPECT_EQ(run.Err.find("the updater takes over"), std::string::npos);
-  // No updater was written out, and the components wait for an administrator's run.
+  // Refused before anything was fetched: no updater was written out, nothing was staged.
   const std::string staging = Staging(test::KSecondUser);
   EXPECT_FALSE(FileExists(staging + "dezaziz.exe"));
-  EXPECT_TRUE(FileExists(staging + "prog_NEW"));
+  EXPECT_FALSE(FileExists(staging + "prog_NEW"));
   EXPECT_EQ(ReadFileText(FApp + "/data.bin"), "old data");
   EXPECT_FALSE(FileExists(FApp + "/ran.txt"));
 }
@@ -134,7 +134,7 @@ TEST_F(HandoffTest, AFolderThisUserCannotWriteIsNeverHandedOver) {
 TEST_F(HandoffTest, AnApplyInterruptedEarlierIsRolledBackWhenVynupdateRuns) {
   const std::string staging = Staging(geteuid());
   ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
-  test::LeaveInterruptedApply(staging, FApp, "data.bin", "extra.txt");
+  test::LeaveInterruptedApply(FApp, "data.bin", "extra.txt");
   // Even a run that finds no release starts by putting the old version back.
   const TRun run =
       test::RunVynupdateThrough({}, {"run", FServer.Url("/none.inf"), "--app-dir", FApp, "--yes"});
@@ -145,7 +145,7 @@ TEST_F(HandoffTest, AnApplyInterruptedEarlierIsRolledBackWhenVynupdateRuns) {
   EXPECT_EQ(ReadFileText(FApp + "/data.bin"), "old data");
   EXPECT_FALSE(FileExists(FApp + "/extra.txt"));
   EXPECT_FALSE(FileExists(FApp + "/data.bin.dezaziz-old"));
-  EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
+  EXPECT_FALSE(FileExists(JournalFile(FApp)));
   EXPECT_NE(ReadFileText(DocumentsDir() + "/WUPDATE.LOG").find("Upd update rolled back"),
             std::string::npos);
 }
@@ -154,7 +154,7 @@ TEST_F(HandoffTest, AnApplyThatCannotBeSettledIsSaidThenACompleteUpdateTakesOver
   const std::string staging = Staging(geteuid());
   ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
   // The backup of the replaced file is gone: nothing can bring the old one back.
-  test::LeaveInterruptedApply(staging, FApp, "data.bin", "extra.txt");
+  test::LeaveInterruptedApply(FApp, "data.bin", "extra.txt");
   fs::remove(FApp + "/data.bin.dezaziz-old");
   const TRun run = Update();
   EXPECT_EQ(run.Exit, 0) << run.Err;
@@ -166,8 +166,8 @@ TEST_F(HandoffTest, AnApplyThatCannotBeSettledIsSaidThenACompleteUpdateTakesOver
   EXPECT_EQ(AwaitText(FApp + "/data.bin", "new data"), "new data");
   EXPECT_TRUE(AwaitEnd(staging + "dezaziz.exe"));
   EXPECT_TRUE(test::AwaitStagingUnlocked(staging));
-  EXPECT_FALSE(FileExists(staging + "dezaziz.journal"));
-  EXPECT_FALSE(FileExists(staging + "dezaziz.journal-unsettled"));
+  EXPECT_FALSE(FileExists(JournalFile(FApp)));
+  EXPECT_FALSE(FileExists(UnsettledJournalFile(FApp)));
 }
 
 // The system's temporary folder mounted noexec: the staging folder cannot run the updater.

@@ -469,13 +469,13 @@ TEST_F(UnsettledJournalTest, ItIsSaidAndACompleteApplyTakesOver) {
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "new a");
   EXPECT_EQ(ReadFileText(FApp + "/b.txt"), "new b");
   EXPECT_FALSE(FileExists(Journal()));
-  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+  EXPECT_FALSE(FileExists(UnsettledJournal()));
   const std::vector<std::string> messages = ComponentMessages();
   for (const std::string& said :
        {"Upd rollback incomplete, journal kept : " + Journal(),
         std::string("Upd an earlier update could not be settled; this one takes over from it "
                     "once applied whole"),
-        "Upd the complete update took over from " + FStaging + "dezaziz.journal-unsettled"})
+        "Upd the complete update took over from " + UnsettledJournal()})
     EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end()) << said;
 }
 
@@ -501,7 +501,7 @@ TEST_F(UnsettledJournalTest, AnApplyThatDoesNotCompleteLeavesItAsItWas) {
   EXPECT_EQ(Recover(FStaging), 1);
   EXPECT_EQ(ReadFileText(FApp + "/a.txt"), "mixed");
   EXPECT_EQ(ReadFileText(Journal()), FUnsettled);
-  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal-unsettled"));
+  EXPECT_FALSE(FileExists(UnsettledJournal()));
 }
 
 TEST_F(RollbackTest, TheNextHandoffSettlesAnInterruptedApplyThenApplies) {
@@ -576,8 +576,17 @@ TEST_F(RollbackTest, ASecondUpdaterWaitsForTheFirstInsteadOfRollingItBack) {
 TEST_F(RollbackTest, AnOldFileFreedAfterTheApplyIsLeftToTheNextRunWhenTheCleanupIsKilled) {
   WriteFileText(FApp + "/a.txt", "old a");
   Stage("a.txt_NEW", "new a");
-  FLauncher = {"/usr/bin/strace", "-qq", "-f", "-o", "/dev/null", "-P",
-               FApp + "/a.txt.dezaziz-old", "-e", "trace=unlink", "-e", "inject=unlink:signal=KILL"};
+  FLauncher = {"/usr/bin/strace",
+               "-qq",
+               "-f",
+               "-o",
+               "/dev/null",
+               "-P",
+               FApp + "/a.txt.dezaziz-old",
+               "-e",
+               "trace=unlink",
+               "-e",
+               "inject=unlink:signal=KILL"};
   // The updater itself ends well: what was killed is another process.
   EXPECT_EQ(Run(ApplyArguments({"a.txt_NEW"})), 0);
   FLauncher.clear();
@@ -665,6 +674,8 @@ TEST_F(RollbackTest, RecoverUsesNoJournalFromAFolderOthersCanWriteOrThroughALink
   EXPECT_TRUE(FileExists(FApp + "/made.txt"));
 
   EXPECT_EQ(StartProcess({FStaging + "dezaziz.exe", "--recover"}, true).ExitCode, 2);
+  // Without a journal of the install there is nothing to recover, whatever the staging folder.
+  fs::remove(Journal());
   EXPECT_EQ(Recover(root + "/missing"), 0);
 }
 

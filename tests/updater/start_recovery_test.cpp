@@ -63,12 +63,12 @@ protected:
 
 TEST_F(StartRecoveryTest, TheBrowserPutsTheOldVersionBackBeforeAnythingElse) {
   WriteFileText(FApp + "/page.html", "old page");
-  test::LeaveInterruptedApply(FStaging, FApp, "page.html", "extra.txt");
+  test::LeaveInterruptedApply(FApp, "page.html", "extra.txt");
   ASSERT_TRUE(StartAndAwaitRecovery("about:blank"));
   EXPECT_EQ(ReadFileText(FApp + "/page.html"), "old page");
   EXPECT_FALSE(FileExists(FApp + "/extra.txt"));
   EXPECT_FALSE(FileExists(FApp + "/page.html.dezaziz-old"));
-  EXPECT_FALSE(FileExists(FStaging + "dezaziz.journal"));
+  EXPECT_FALSE(FileExists(JournalFile(FApp)));
 }
 
 TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace) {
@@ -78,7 +78,7 @@ TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace)
   WriteFileText(FApp + "/vynWebBrowser",
                 "#!/bin/sh\necho \"old $*\" > ran.tmp\nmv ran.tmp ran.txt\n");
   chmod((FApp + "/vynWebBrowser").c_str(), 0755);
-  test::LeaveInterruptedApply(FStaging, FApp, "vynWebBrowser", "extra.txt");
+  test::LeaveInterruptedApply(FApp, "vynWebBrowser", "extra.txt");
   fs::remove(FApp + "/vynWebBrowser");
   fs::copy_file(FApp + "/new-build", FApp + "/vynWebBrowser");
   chmod((FApp + "/vynWebBrowser").c_str(), 0755);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "update/actions/RtfPlainText.h"
 #include "update/cli/CliEngine.h"
 #include "update/cli/Commands.h"
@@ -21,7 +22,7 @@ namespace vyn::cli {
 namespace {
 
 // A run failed when it never found its control file, when a step reported an error code, or
-// when an exception left it.
+// when an exception left it; it updated nothing when its release was put back.
 class TRunOutcome {
 public:
   explicit TRunOutcome(TVudIvazoz& engine) {
@@ -31,6 +32,8 @@ public:
                                              int status, int error) {
       report(sender, id, text, status, error);
       if (id == msgControlFileFound) FControlFileFound = true;
+      // A release put back (its restart declined, say) updated nothing, whatever came before.
+      if (id == msgReleaseRolledBack) FRolledBack = true;
       if (error != 0) FFailed = true;
     };
     engine.OnSuccess = [this](TVudIvazoz&) { FSucceeded = true; };
@@ -42,7 +45,7 @@ public:
   }
 
   int ExitCode() const {
-    if (FSucceeded && !FFailed) return KExitDone;
+    if (FSucceeded && !FFailed && !FRolledBack) return KExitDone;
     if (FFailed || !FControlFileFound) return KExitError;
     return KExitNothing;
   }
@@ -51,6 +54,7 @@ private:
   bool FControlFileFound = false;
   bool FFailed = false;
   bool FSucceeded = false;
+  bool FRolledBack = false;
 };
 
 // "news" shows no dialog: the text a newer release would show is kept to be printed. The
@@ -83,13 +87,18 @@ void EnterAppDir(const TCommandOptions& options) {
     throw std::runtime_error("cannot enter --app-dir " + options.AppDir);
 }
 
-// An update interrupted half-way in the staging folder is put back before this run starts.
-void RecoverInterruptedUpdate(TVudIvazoz& engine) {
+// An update of this install interrupted half-way is put back before this run starts, also
+// after a restart of the machine: its journal is kept in the user's persistent state.
+void RecoverInterruptedUpdate(TVudIvazoz& engine, const std::string& install) {
   const std::string staging = engine.WinTempDir();
-  switch (RecoverAtStart(staging, LogFilePath())) {
+  switch (RecoverAtStart(staging, LogFilePath(), install)) {
     case TRecovery::rcRolledBack:
       std::fprintf(stderr, "vynupdate: an interrupted update in %s was rolled back\n",
                    staging.c_str());
+      break;
+    case TRecovery::rcFinished:
+      std::fprintf(stderr, "vynupdate: an interrupted update of %s had been applied whole; kept\n",
+                   install.c_str());
       break;
     case TRecovery::rcIncomplete:
       std::fprintf(stderr,
@@ -126,7 +135,7 @@ int RunCommand(const TCommandOptions& options) {
   const bool initPath = options.AppDir.empty();
   try {
     EnterAppDir(options);
-    RecoverInterruptedUpdate(engine);
+    RecoverInterruptedUpdate(engine, initPath ? ExeDir() : CurrentDir());
     if (options.Thread) {
       bool done = false;
       engine.OnThreadUpdateDone = [&done](TVudIvazoz&) { done = true; };

@@ -12,4 +12,11 @@ TAppFolderRights CheckAppFolderRights() {
   return rights;
 }
 
+std::string ReadOnlyInstallText(const std::string& folder) {
+  return folder +
+         " cannot be written by this user: its updates come from the system's package manager, "
+         "or from an administrator running vynupdate run --app-dir " +
+         folder;
+}
+
 }  // namespace vyn

@@ -3,6 +3,8 @@
 // rights than its user: a copy in a folder the user cannot write is updated by the system's
 // package manager or by an administrator's own vynupdate run.
 
+#include <string>
+
 namespace vyn {
 
 struct TAppFolderRights {
@@ -11,5 +13,8 @@ struct TAppFolderRights {
 
 // The current folder's rights.
 TAppFolderRights CheckAppFolderRights();
+
+// Why `folder`, which this user cannot write, is not updated here, and how it is.
+std::string ReadOnlyInstallText(const std::string& folder);
 
 }  // namespace vyn

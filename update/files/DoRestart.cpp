@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
+#include "update/files/ReleasePlacement.h"
 #include "update/files/UpdaterCommandLine.h"
 #include "update/files/UpdaterStart.h"
 #include "update/log/Messages.h"
@@ -27,12 +28,7 @@ std::string HandoffFileName() {
 // The updater never runs with more rights than this user, so it could only fail: the user is
 // told where the update comes from instead, and the application goes on.
 void RefuseHandoff(TVudIvazoz& engine) {
-  const std::string folder = CurrentDir();
-  const std::string reason =
-      folder +
-      " cannot be written by this user: its updates come from the system's package "
-      "manager, or from an administrator running vynupdate run --app-dir " +
-      folder;
+  const std::string reason = ReadOnlyInstallText(CurrentDir());
   engine.LogStatus(msgSpawnUpdaterFailed, reason, 1, EACCES);
   engine.UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
                                     TMessageKind::mkError, TMessageButtons::mbOK);
@@ -48,11 +44,11 @@ void TVudIvazoz::DoRestart() {
   LogStatus(msgRestartInFolder, CurrentDir(), 0, 0);
   bool cancel = false;
   DoProgressCancel(cancel);
-  if (cancel) return;
+  if (cancel) return RollBackRelease("the restart was cancelled");
 
   if (!AppFolderRights().Writable) {
     RefuseHandoff(*this);
-    return;
+    return RollBackRelease(CurrentDir());
   }
 
   bool allow = true;
@@ -62,7 +58,8 @@ void TVudIvazoz::DoRestart() {
     allow =
         UserInterface().MessageBox(MessageText(msgShutdownToUpdate), "", TMessageKind::mkQuestion,
                                    TMessageButtons::mbYesNo) == TMessageResult::mrYes;
-  if (!allow) return;
+  // The files placed wait for the components no updater will apply.
+  if (!allow) return RollBackRelease("the restart was declined");
 
   ExtractUpdater();
   TIniFile handoffFile(HandoffFileName());
@@ -95,9 +92,16 @@ void TVudIvazoz::DoRestart() {
     LogStatus(msgSpawnUpdaterFailed, reason, 1, error);
     UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
                                TMessageKind::mkError, TMessageButtons::mbOK);
-    return;
+    return RollBackRelease(CurrentDir());
   }
-  const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine));
+  // The files the engine placed are the updater's from here on: its apply puts them back with
+  // its own or keeps them with its own. The staging folder stays locked through to its end.
+  if (FRelease && !FRelease->HandOver()) {
+    PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+    return RollBackRelease(CurrentDir());
+  }
+  const TProcessResult started = StartUpdater(WinTempDir(), SplitCommandLine(commandLine),
+                                              FRelease ? FRelease->LockDescriptor() : -1);
   if (!started.Started) {
     // Without an updater nothing would apply the components: the application stays.
     const std::string reason = "the updater cannot be started from " + WinTempDir() + " (" +
@@ -106,8 +110,9 @@ void TVudIvazoz::DoRestart() {
     LogStatus(msgSpawnUpdaterFailed, reason, 1, started.Error);
     UserInterface().MessageBox(FormatMessage(msgSpawnUpdaterFailed, reason), "",
                                TMessageKind::mkError, TMessageButtons::mbOK);
-    return;
+    return RollBackRelease(CurrentDir());
   }
+  FRelease.reset();
   if (OnAppDoClose)
     OnAppDoClose(*this);
   else

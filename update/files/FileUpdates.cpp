@@ -8,12 +8,12 @@
 #include "platform/PrivateTempDir.h"
 #include "platform/ScratchFolder.h"
 #include "update/files/MoveDownload.h"
+#include "update/files/ReleasePlacement.h"
 #include "update/files/StagedCopy.h"
 #include "update/log/Messages.h"
 #include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
 #include "update/trust/InstallRecord.h"
-#include "update/trust/Sha256Text.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn {
@@ -50,26 +50,23 @@ struct TStagedFile {
 }  // namespace
 
 int TVudIvazoz::GetFileUpdates() {
-  // With a key a release is all or nothing: every file is bound to the signed control file by
-  // its hash and size, fetched and verified before the first one is placed.
+  // With a key, or trusting verified HTTPS alone, a release is all or nothing: every file is
+  // fetched and verified before the first one is placed. With a key every file is bound to the
+  // signed control file by its hash and size as well.
   const bool signedRelease = !PublicKey.empty();
-  if (signedRelease && !FReleaseRefused) {
-    for (int i = 0; i < FFileList.Count(); ++i) {
-      const TFileDescription& file = FFileList.Items(i);
-      if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
-      LogStatus(msgCannotDownload, file.URL, 2, 9);
-      if (!FReleaseRefused) RefuseForTrust(msgReleaseIncomplete, file.URL);
-      FReleaseRefused = true;
-    }
-  }
+  const bool wholeRelease = signedRelease || RequireTrust;
+  if (!FReleaseRefused && !ReleaseAllowed(signedRelease, wholeRelease)) FReleaseRefused = true;
   if (FReleaseRefused) {
     FAppClose = false;
     return -1;
   }
-  // Without the system's staging folder a signed release waits in one of its own, not in the
-  // target folders it would otherwise be fetched into.
+  // From the first download to the last placement, and on to the updater's end when it takes
+  // over, this run alone uses the staging folder.
+  OpenRelease();
+  // Without the system's staging folder a release fetched whole waits in one of its own, not
+  // in the target folders it would otherwise be fetched into.
   std::optional<TScratchFolder> staging;
-  if (signedRelease && !UseWinTempDir) {
+  if (wholeRelease && !UseWinTempDir) {
     const std::string privateDir = PrivateTempDir();
     if (privateDir.empty()) throw std::runtime_error("Cannot make a private temporary folder");
     staging.emplace(privateDir);
@@ -78,13 +75,18 @@ int TVudIvazoz::GetFileUpdates() {
   const auto dispatch = [this](const std::string& name, const std::string& folder,
                                const TFileDescription& item) {
     if (!IsApplicationComponent(name))
-      PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
+      return PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
+    // A component waits for the updater, perhaps past this run: a later run takes it only as
+    // the very file fetched now.
+    if (item.Sha256.empty()) RecordStagedCopy(folder + name);
+    return true;
   };
 
   int result = 0;
+  bool placed = true;
   TVudIvazozUpdate mode = UpdateUpdate;
   const int count = FFileList.Count();
-  for (int fileIdx = 1; fileIdx <= count; ++fileIdx) {
+  for (int fileIdx = 1; fileIdx <= count && placed; ++fileIdx) {
     // A handler may have shortened the list meanwhile.
     if (fileIdx > FFileList.Count()) break;
     // A copy: a handler that removes items must not pull the record away under the transfer.
@@ -108,10 +110,10 @@ int TVudIvazoz::GetFileUpdates() {
     bool ok;
     {
       TProgressShown progress(UserInterface(), FProgressForm);
-      // A signed file is held to its size while it comes, not only by its hash afterwards. A
-      // file fetched straight into its target folder is not staged: it is on the disk before
-      // it takes its name there.
-      const TTransferCheck check{signedRelease ? item.FileSize : 0, item.Sha256,
+      // A file of a whole release is held to its size while it comes, not only by its hash
+      // afterwards. A file fetched straight into its target folder is not staged: it is on the
+      // disk before it takes its name there.
+      const TTransferCheck check{wholeRelease ? item.FileSize : 0, item.Sha256,
                                  folder == item.TargetDir};
       ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
            URLGetFileChecked(HintConnect(), url, folder, false, check);
@@ -125,23 +127,28 @@ int TVudIvazoz::GetFileUpdates() {
       result = -1;
       LogStatus(msgCannotDownload, url, 2, 9);
       FAppClose = false;
-      if (signedRelease) {
-        RefuseForTrust(msgReleaseIncomplete, url);
+      if (wholeRelease) {
+        if (signedRelease)
+          RefuseForTrust(msgReleaseIncomplete, url);
+        else
+          LogStatus(msgReleaseRolledBack, url, 2, 9);
         break;
       }
-    } else if (signedRelease) {
+    } else if (wholeRelease) {
       staged.push_back({name, folder, item});
     } else {
-      dispatch(name, folder, item);
+      placed = dispatch(name, folder, item);
     }
     if (mode == wuuPromptOnce) mode = wuuSilent;
   }
-  if (!signedRelease) return result;
+  // A file that could not be fetched leaves the release incomplete: the files placed before it
+  // go back as well, and nothing of it runs.
+  if (!wholeRelease) return SettleRelease(placed && result == 0) ? result : -1;
 
   if (result != 0) {
     // Not one file of an incomplete release is placed, and none waits for a later run.
     for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
-    FReleaseRefused = true;
+    SettleRelease(false);
     return result;
   }
   // The files were fetched without a sync of their own: they reach the disk together before
@@ -149,29 +156,29 @@ int TVudIvazoz::GetFileUpdates() {
   if (!staged.empty() && !SyncFileSystem(staged.front().Folder)) {
     const int error = errno;
     LogStatus(msgCannotDownload, staged.front().Folder, 2, error);
-    FAppClose = false;
     for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
-    FReleaseRefused = true;
+    SettleRelease(false);
     return -1;
   }
   for (const TStagedFile& file : staged) {
-    // Out of its own staging folder, the file goes where an unsigned one is fetched to.
+    // Out of its own staging folder, the file comes where an unsigned one is fetched to, as a
+    // file of the release.
     std::string folder = file.Folder;
     if (staging) {
       folder = file.Item.TargetDir;
-      if (!MoveDownload(file.Folder + file.Name, folder + file.Name, FileCreationMask())) {
-        result = -1;
-        LogStatus(msgCannotDownload, file.Item.URL, 2, 9);
-        FAppClose = false;
-        continue;
+      if (!FRelease->PlaceMoved(file.Folder + file.Name, folder + file.Name) ||
+          !FRelease->Transaction().PutPendingInPlace()) {
+        placed = PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+        break;
       }
     }
-    dispatch(file.Name, folder, file.Item);
+    if (!(placed = dispatch(file.Name, folder, file.Item))) break;
   }
+  if (!SettleRelease(placed)) return -1;
   // The install keeps the release's moment with its files: its floor outlives the user's record.
-  if (result == 0 && !RecordInstalledRelease())
+  if (!RecordInstalledRelease())
     LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder) + " cannot be written", 2, 0);
-  return result;
+  return 0;
 }
 
 }  // namespace vyn

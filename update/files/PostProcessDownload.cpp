@@ -1,13 +1,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "archive/CabinetExtract.h"
 #include "archive/LZExpand.h"
 #include "platform/Folders.h"
+#include "platform/PrivateTempDir.h"
+#include "platform/ScratchFolder.h"
 #include "platform/TextCase.h"
-#include "update/files/MoveDownload.h"
+#include "update/files/ReleasePlacement.h"
 #include "update/VudIvazoz.h"
+#include "updater/ReplaceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,46 +37,68 @@ std::optional<std::string> CommandWord(const std::string& text) {
     if (static_cast<unsigned char>(c) <= ' ') return "\"" + text + "\"";
   return text;
 }
+
+// A folder of this user's that nobody else can write into, for what is unpacked before it is
+// placed.
+TScratchFolder PrivateScratch() {
+  const std::string folder = PrivateTempDir();
+  if (folder.empty()) throw std::runtime_error("Cannot make a private temporary folder");
+  return TScratchFolder(folder);
+}
 }  // namespace
 
-void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
+bool TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
                                      const std::string& TargetDir, bool Compressed,
                                      const std::string& LocalVersion) {
-  if (!IsPlainName(F)) return;
+  if (!IsPlainName(F)) return true;
+  // Called on its own, the file is a release of one.
+  if (FRelease) return PlaceDownload(F, D, TargetDir, Compressed, LocalVersion);
+  OpenRelease();
+  const bool placed = PlaceDownload(F, D, TargetDir, Compressed, LocalVersion);
+  return SettleRelease(placed);
+}
+
+bool TVudIvazoz::PlaceDownload(const std::string& F, const std::string& D,
+                               const std::string& TargetDir, bool Compressed,
+                               const std::string& LocalVersion) {
   const std::string extension = UpperExtension(F);
   const bool cabinet = extension == ".CAB";
   const bool patch = extension == ".PAT";
-  std::string location = D + F;
-  bool relocated = false;
+  const std::string location = D + F;
 
+  // Where the file goes as it is; "" where it stays.
+  std::string destination;
   if (!cabinet && !patch && UseWinTempDir && !TargetDir.empty()) {
     const std::string folder = IncludeTrailingSlash(TargetDir);
     // The installed file is the one replaced, whatever the case of its name.
-    std::string destination = FindFileNoCase(folder, F);
+    destination = FindFileNoCase(folder, F);
     if (destination.empty()) destination = folder + F;
-    if (destination != location && MoveDownload(location, destination, FileCreationMask())) {
-      location = destination;
-      relocated = true;
-    }
+    if (destination == location) destination.clear();
   }
 
-  if (!cabinet && ExtractCAB && Compressed) {
-    if (InCurrentFolder(location)) {
-      ExpandLZFile(location);
-    } else if (!relocated && FindFileNoCase("", F).empty() &&
-               MoveDownload(location, F, FileCreationMask())) {
-      // Expanded only when it came here: another file of that name is never touched, and a
-      // file relocated elsewhere stays as it is.
-      ExpandLZFile(F);
-    }
-  }
+  // Expanded only in the current folder: where it lies or is relocated to, or brought there
+  // when no file of that name is there; a file relocated elsewhere stays as it is.
+  if (!cabinet && ExtractCAB && Compressed &&
+      (destination.empty() ? InCurrentFolder(location) || FindFileNoCase("", F).empty()
+                           : InCurrentFolder(destination)))
+    return ExpandIntoCurrentFolder(
+        location, destination.empty() && !InCurrentFolder(location) ? F : destination);
+
+  if (!destination.empty() && !FRelease->PlaceMoved(location, destination))
+    return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
 
   if (cabinet && ExtractCAB && Compressed) {
     const std::string path = IncludeTrailingSlash(D) + F;
-    if (ExtractCabinet(path, TargetDir) != 0)
+    const TScratchFolder scratch = PrivateScratch();
+    TCabinetOutcome outcome;
+    if (ExtractCabinet(path, scratch.Path(), outcome) != 0) {
       LogStatus(msgCabinetError, path, 8, 0);
-    else if (!KeepIntermediateFiles)
-      std::remove(path.c_str());
+      return PlacementFailed(path + " : " + outcome.Why, 0);
+    }
+    if (!FRelease->PlaceTree(scratch.Path(), IncludeTrailingSlash(TargetDir)))
+      return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+    if (!KeepIntermediateFiles)
+      for (const std::string& part : outcome.Parts) FRelease->Transaction().RemoveOnCommit(part);
   }
 
   if (patch && ApplyPatch && !LocalVersion.empty()) {
@@ -90,17 +116,48 @@ void TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
     // The patch file is named where it lies, so the tool finds it in the staging folder too.
     const std::string patchFile = D + F;
     const auto patchWord = CommandWord(patchFile);
-    const auto installedWord = CommandWord(LocalVersion);
-    if (patchWord && installedWord) {
-      const std::string command =
-          Logging ? "patcher.exe -v " + *patchWord + " " + *installedWord + " >> WUPDATE.LOG"
-                  : "patcher.exe " + *patchWord + " " + *installedWord;
-      ExecAndWait(command, showWindow, animation, caption, message);
-    } else {
+    if (!patchWord || !CommandWord(LocalVersion)) {
       AddToLog("Patch not applied, a double quote in its names: " + patchFile + " " + LocalVersion);
+    } else if (!FRelease->Transaction().Place(LocalVersion, [&](const std::string& incoming) {
+                 // The tool patches a copy, which replaces the installed file as a file of the
+                 // release: a tool that fails or is killed changes nothing installed.
+                 const auto copyWord = CommandWord(incoming);
+                 if (!copyWord || !WriteCopy(LocalVersion, incoming, LocalVersion)) return false;
+                 const std::string command =
+                     Logging ? "patcher.exe -v " + *patchWord + " " + *copyWord + " >> WUPDATE.LOG"
+                             : "patcher.exe " + *patchWord + " " + *copyWord;
+                 return ExecAndWait(command, showWindow, animation, caption, message);
+               })) {
+      return PlacementFailed(FRelease->FailureText() + " by the patch " + patchFile,
+                             FRelease->FailureError());
     }
-    if (!KeepIntermediateFiles) std::remove(patchFile.c_str());
+    if (!KeepIntermediateFiles) FRelease->Transaction().RemoveOnCommit(patchFile);
   }
+  return true;
+}
+
+// The expanded file replaces its namesake in the current folder; the compressed one is used up
+// with the release. A file that is no SZDD file at all is placed as it is, at `unexpanded`
+// ("" where it lies).
+bool TVudIvazoz::ExpandIntoCurrentFolder(const std::string& location,
+                                         const std::string& unexpanded) {
+  const TScratchFolder scratch = PrivateScratch();
+  const TLZExpansion expansion = ExpandLZFileInto(location, scratch.Path());
+  switch (expansion.Result) {
+    case TLZResult::lzFailed:
+      return PlacementFailed(location + " : it cannot be expanded (damaged or short)", 0);
+    case TLZResult::lzNotCompressed:
+      if (!unexpanded.empty() && !FRelease->PlaceMoved(location, unexpanded))
+        return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+      return true;
+    case TLZResult::lzExpanded:
+      break;
+  }
+  const std::string to = ReplacedFile("", fs::path(expansion.Path).filename().string());
+  if (!FRelease->PlaceMoved(expansion.Path, to))
+    return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+  FRelease->Transaction().RemoveOnCommit(location);
+  return true;
 }
 
 }  // namespace vyn

@@ -10,16 +10,18 @@ namespace vyn {
 
 namespace {
 
-TProcessResult StartFrom(const std::string& folder, const std::vector<std::string>& arguments) {
+TProcessResult StartFrom(const std::string& folder, const std::vector<std::string>& arguments,
+                         int lock) {
   std::vector<std::string> argv{folder + "dezaziz.exe"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return StartProcess(argv, false);
+  return StartDetached(argv, lock);
 }
 
 }  // namespace
 
-TProcessResult StartUpdater(const std::string& staging, const std::vector<std::string>& arguments) {
-  const TProcessResult first = StartFrom(staging, arguments);
+TProcessResult StartUpdater(const std::string& staging, const std::vector<std::string>& arguments,
+                            int lock) {
+  const TProcessResult first = StartFrom(staging, arguments, lock);
   if (first.Started) return first;
   const std::optional<std::string_view> updater = FindResource("UPD");
   const std::optional<std::string_view> tool = FindResource("UTIL");
@@ -31,7 +33,7 @@ TProcessResult StartUpdater(const std::string& staging, const std::vector<std::s
     } catch (const std::runtime_error&) {
       continue;  // a full or read-only folder: the next one may do
     }
-    const TProcessResult started = StartFrom(folder, arguments);
+    const TProcessResult started = StartFrom(folder, arguments, lock);
     if (started.Started) return started;
   }
   return first;

@@ -11,8 +11,10 @@
 namespace vyn {
 
 // Starts `staging` + "dezaziz.exe" with `arguments`, else a copy written out into the first
-// of the user's program folders that runs it. Not Started, with the first error, when none
-// does.
-TProcessResult StartUpdater(const std::string& staging, const std::vector<std::string>& arguments);
+// of the user's program folders that runs it, detached from this process (its own session,
+// /dev/null for its standard streams), with the staging lock `lock` (-1 none) passed on. Not
+// Started, with the first error, when none does.
+TProcessResult StartUpdater(const std::string& staging, const std::vector<std::string>& arguments,
+                            int lock);
 
 }  // namespace vyn

@@ -94,6 +94,11 @@ const std::string& MessageText(int id) {
       {msgSignedForAnotherChannel, "Update control file signed for another channel : %s"},
       {msgReleaseRecordDamaged, "Record of the last signed release damaged : %s"},
       {msgControlFileStalled, "Update control file stalled : %s"},
+      {msgCannotPlace, "Cannot place update file : %s"},
+      {msgReleaseRolledBack, "Update rolled back, no file of it installed : %s"},
+      {msgSameTarget, "Two update files land on one target : %s"},
+      {msgTargetNotWritable, "Cannot write the target folder : %s"},
+      {msgWaitingForUpdate, "Waiting for the update running in %s"},
   };
   static const std::string empty;
   const auto it = table.find(id);

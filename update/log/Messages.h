@@ -106,6 +106,12 @@ enum TMessage : int {
   // Not a refusal: the record is rebuilt from the other one (refused only when it cannot be).
   msgReleaseRecordDamaged = 994,
   msgControlFileStalled = 995,
+  // A release placed as one: a file that could not be placed puts every file back.
+  msgCannotPlace = 1001,
+  msgReleaseRolledBack = 1002,
+  msgSameTarget = 1003,
+  msgTargetNotWritable = 1004,
+  msgWaitingForUpdate = 1005,
 };
 
 // The table text of `id`; "" for a number without a text (908 among them).

@@ -17,13 +17,22 @@ namespace vyn {
 TOldTarget LookAtTarget(const std::string& target) {
   struct stat st {};
   if (lstat(target.c_str(), &st) != 0) return {};
-  return {true, S_ISREG(st.st_mode), static_cast<unsigned>(st.st_mode & 07777)};
+  return {true, S_ISREG(st.st_mode), static_cast<unsigned>(st.st_mode & 07777), st.st_uid,
+          st.st_gid};
 }
 
 unsigned TargetFileMode(const TOldTarget& old, const std::string& head, unsigned mask) {
   // Only a file that is really there hands on its mode: a link's target is someone else's.
-  if (old.PlainFile) return old.Mode;
-  return NewFileMode(head, mask);
+  if (!old.PlainFile) return NewFileMode(head, mask);
+  // The new file is this process's: rights the old one gave in its owner's or group's name are
+  // not lent out in ours.
+  unsigned mode = old.Mode;
+  if (old.Uid != geteuid()) mode &= ~static_cast<unsigned>(S_ISUID);
+  if (old.Gid != getegid()) {
+    mode &= ~static_cast<unsigned>(S_ISGID);
+    mode &= ~((mode & 070) & ~((mode & 07) << 3));
+  }
+  return mode;
 }
 
 bool DeleteOldTarget(TVudIvazoz& engine, const std::string& target, const TOldTarget& old) {

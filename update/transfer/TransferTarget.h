@@ -3,6 +3,8 @@
 // local copy: the old target is deleted (made writable and deleted again when that fails), the
 // temporary file is moved there, and the result gets the target's permissions.
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace vyn {
@@ -15,10 +17,14 @@ struct TOldTarget {
   bool Exists = false;
   bool PlainFile = false;
   unsigned Mode = 0;
+  uid_t Uid = 0;
+  gid_t Gid = 0;
 };
 TOldTarget LookAtTarget(const std::string& target);
 
-// The mode a file takes at a target: the old target's when it is a plain file, else 0666 less
+// The mode a file takes at a target: the old target's when it is a plain file (less set-user-id
+// when its owner is not this process's user, less set-group-id and the group's bits beyond
+// everybody's when its group is not this process's), else 0666 less
 // the file-creation mask `mask`, plus the executable bits (less `mask`) when the file's first
 // bytes `head` make it an ELF file or a script.
 unsigned TargetFileMode(const TOldTarget& old, const std::string& head, unsigned mask);

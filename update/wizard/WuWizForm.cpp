@@ -711,7 +711,7 @@ bool TWUWIZ::FolderAllowsUpdate() {
 }
 
 void TWUWIZ::SayWhenAnUpdateIsUnsettled() {
-  if (!HasUnsettledApply(Engine().WinTempDir())) return;
+  if (!HasUnsettledApply(Engine().WinTempDir(), CurrentDir())) return;
   QMessageBox box(QMessageBox::Warning, windowTitle(), UnsettledUpdateNote(Q(LogFilePath())),
                   QMessageBox::Ok, this);
   box.exec();

@@ -62,6 +62,7 @@ public:
   const std::string& AppName() const { return FAppName; }
   const std::string& AppParam() const { return FAppParam; }
   const std::string& AppComps() const { return FAppComps; }
+  void SetAppComps(const std::string& comps) { FAppComps = comps; }
   bool AppClose() const { return FAppClose; }
   bool SaveUpdate() const { return FSaveUpdate; }
   const std::string& LocalFileDateCheck() const { return FLocalFileDateCheck; }

@@ -21,6 +21,7 @@
 #include "update/log/LogFile.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/WizardLanguage.h"
+#include "updater/ApplyJournal.h"
 
 namespace vyn {
 
@@ -323,8 +324,9 @@ private slots:
 
   void AnUpdateThatCouldNotBeUndoneIsToldOnTheVersionPage() {
     TWizardCase c;
-    // The journal of an interrupted apply whose replaced file cannot come back.
-    WriteFileText(c.Engine.WinTempDir() + "dezaziz.journal",
+    // The journal of an interrupted apply of this install whose replaced file cannot come back.
+    ForceDirectories(JournalFolder());
+    WriteFileText(JournalFile(CurrentDir()),
                   "dezaziz journal 1\nreplaced 1 " + TestRoot() + "/gone.txt\n");
     c.Control("[update]\nunconditional=1\n");
     QString shownOn;

@@ -1,0 +1,57 @@
+#include "update/files/ReleasePlacement.h"
+
+#include <cstring>
+
+#include "platform/Folders.h"
+#include "updater/ApplyJournal.h"
+#include "updater/ExtractedTree.h"
+#include "updater/ReplaceFile.h"
+
+namespace vyn {
+
+TReleasePlacement::TReleasePlacement(const std::string& staging, const std::string& logPath,
+                                     bool logging, const std::function<void()>& onWait)
+    : FLog(logPath, logging),
+      FLock(staging, true, onWait),
+      FTransaction(staging, JournalFile(CurrentDir()), FLog, false) {}
+
+TReleasePlacement::~TReleasePlacement() {
+  if (!FSettled) RollBack();
+}
+
+bool TReleasePlacement::PlaceMoved(const std::string& from, const std::string& to) {
+  return FTransaction.Place(
+      to, [&](const std::string& incoming) { return WriteMoved(from, incoming, to); });
+}
+
+bool TReleasePlacement::PlaceTree(const std::string& extracted, const std::string& target) {
+  return PlaceExtractedTree(FTransaction, extracted, target);
+}
+
+std::string TReleasePlacement::FailureText() const {
+  const TPlacementFailure& failure = FTransaction.Failure();
+  return failure.Path + " : " + failure.Step +
+         (failure.Error != 0 ? " (" + std::string(std::strerror(failure.Error)) + ")" : "");
+}
+
+bool TReleasePlacement::Commit() {
+  if (!FTransaction.PutPendingInPlace() || !FTransaction.Commit()) return false;
+  FSettled = true;
+  FLock.Release();
+  return true;
+}
+
+bool TReleasePlacement::RollBack() {
+  FSettled = true;
+  const bool back = !FTransaction.Started() || FTransaction.RollBack();
+  FLock.Release();
+  return back;
+}
+
+bool TReleasePlacement::HandOver() {
+  if (!FTransaction.PutPendingInPlace() || !FTransaction.HandOver()) return false;
+  FSettled = true;
+  return true;
+}
+
+}  // namespace vyn

@@ -1,0 +1,126 @@
+// The release being placed, from its first download to its commit or its handoff.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "platform/Folders.h"
+#include "platform/TextCase.h"
+#include "update/VudIvazoz.h"
+#include "update/files/ReleasePlacement.h"
+#include "update/log/LogFile.h"
+#include "update/trust/Sha256Text.h"
+
+namespace fs = std::filesystem;
+
+namespace vyn {
+
+namespace {
+
+// A folder as a key: absolute, without "." or "..", through its links where it exists.
+std::string FolderKey(const std::string& folder) {
+  std::error_code error;
+  const fs::path path = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder), error);
+  return IncludeTrailingSlash(error ? folder : path.string());
+}
+
+// The deepest folder of `folder` that exists: what must be writable to make the rest.
+std::string ExistingFolder(const std::string& folder) {
+  fs::path path = fs::absolute(folder.empty() ? "." : folder).lexically_normal();
+  std::error_code error;
+  while (!fs::is_directory(path, error) && path.has_relative_path()) path = path.parent_path();
+  return path.string();
+}
+
+}  // namespace
+
+void TVudIvazoz::OpenRelease() {
+  RollBackRelease("");
+  const std::string staging = WinTempDir();
+  FRelease = std::make_unique<TReleasePlacement>(staging, LogFilePath(), Logging, [this, staging] {
+    LogStatus(msgWaitingForUpdate, staging, 3, 0);
+  });
+}
+
+bool TVudIvazoz::PlacementFailed(const std::string& text, int error) {
+  // A failure without a system error of its own still fails the run.
+  LogStatus(msgCannotPlace, text, 2, error != 0 ? error : EIO);
+  return false;
+}
+
+bool TVudIvazoz::SettleRelease(bool placed) {
+  if (placed && AppNeedsRestart()) return true;
+  if (placed && FRelease->Commit()) {
+    FRelease.reset();
+    return true;
+  }
+  if (placed) PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+  RollBackRelease(CurrentDir());
+  FReleaseRefused = true;
+  FAppClose = false;
+  return false;
+}
+
+void TVudIvazoz::RollBackRelease(const std::string& why) {
+  if (!FRelease) return;
+  const bool placed = FRelease->Placed();
+  const bool back = FRelease->RollBack();
+  FRelease.reset();
+  if (why.empty() || !placed) return;
+  if (back)
+    LogStatus(msgReleaseRolledBack, why, 2, 0);
+  else
+    LogStatus(msgReleaseRolledBack, why + " (not wholly: see " + LogFilePath() + ")", 2, EIO);
+}
+
+bool TVudIvazoz::ReleaseAllowed(bool signedRelease, bool wholeRelease) {
+  // Every file of a signed release is bound to the signed control file by its hash and size.
+  bool bound = true;
+  for (int i = 0; signedRelease && i < FFileList.Count(); ++i) {
+    const TFileDescription& file = FFileList.Items(i);
+    if (IsSha256Text(file.Sha256) && file.FileSize > 0) continue;
+    LogStatus(msgCannotDownload, file.URL, 2, 9);
+    if (bound) RefuseForTrust(msgReleaseIncomplete, file.URL);
+    bound = false;
+  }
+  return bound && ReleaseTargetsAllowed(wholeRelease);
+}
+
+bool TVudIvazoz::ReleaseTargetsAllowed(bool wholeRelease) {
+  // Where each file lands, and for a release fetched whole first, where it waits.
+  std::map<std::string, std::string> landing;
+  const auto claim = [&](const std::string& place, const std::string& url) {
+    const auto [it, added] = landing.emplace(place, url);
+    if (added) return true;
+    LogStatus(msgSameTarget, it->second + " and " + url + " : " + place, 2, EEXIST);
+    return false;
+  };
+  const std::string staging = UseWinTempDir ? WinTempDir() : "";
+  for (int i = 0; i < FFileList.Count(); ++i) {
+    const TFileDescription& file = FFileList.Items(i);
+    const std::string name = UpperAscii(URLtoFile(file.URL));
+    const std::string folder = file.TargetDir.empty() ? staging : file.TargetDir;
+    if (!claim(FolderKey(folder) + name, file.URL)) return false;
+    if (wholeRelease && !claim("staged " + name, file.URL)) return false;
+  }
+  // Nothing is fetched for a folder this user cannot write.
+  for (int i = 0; i < FFileList.Count(); ++i) {
+    const std::string& folder = FFileList.Items(i).TargetDir;
+    if (folder.empty()) continue;
+    const std::string existing = ExistingFolder(folder);
+    // The files are written with the effective ids, so those are the ones asked about.
+    if (faccessat(AT_FDCWD, existing.c_str(), W_OK | X_OK, AT_EACCESS) == 0) continue;
+    LogStatus(msgTargetNotWritable, folder + " (" + existing + ")", 2, errno);
+    return false;
+  }
+  if (FAppClose && !FAppComps.empty() && !AppFolderRights().Writable) {
+    LogStatus(msgSpawnUpdaterFailed, ReadOnlyInstallText(CurrentDir()), 1, EACCES);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vyn
