@@ -8,6 +8,7 @@ D-Bus session).
 check_package.py deb DIST_DIR VERSION: unpacks the newest package with dpkg-deb -x and runs
 both programs from there; exits 77 (skipped) when there is no package.
 """
+import contextlib
 import glob
 import os
 import shutil
@@ -15,14 +16,45 @@ import signal
 import subprocess
 import sys
 import tempfile
+import traceback
 
 SKIP = 77
 ICON_SIZES = (16, 32, 48, 128, 256)
+# The step under way and the files whose contents tell why it failed.
+current_step = "start"
+outputs = []
 
 
 def fail(message):
-    print("FAIL: " + message)
+    print(f"FAIL in step '{current_step}': {message}")
+    for path in outputs:
+        with open(path, errors="replace") as f:
+            text = f.read()
+        print(f"--- {os.path.basename(path)} ({len(text)} characters) ---")
+        print(text[-20000:])
+    sys.stdout.flush()
     sys.exit(1)
+
+
+@contextlib.contextmanager
+def step(name):
+    """Names the step in the output as it starts, and in the failure of anything it waits for."""
+    global current_step
+    current_step = name
+    print("== " + name, flush=True)
+    try:
+        yield
+    except AssertionError as error:  # a wait of the desktop driver that ran out
+        fail(str(error))
+    except Exception:  # anything else: its traceback, under its step
+        fail(traceback.format_exc())
+
+
+def browser_output(home, name):
+    """A file in `home` for a started browser's output, printed if the check fails."""
+    path = os.path.join(home, name + ".log")
+    outputs.append(path)
+    return open(path, "w")
 
 
 def run(command, env=None):
@@ -115,8 +147,9 @@ def about_box_shows(prefix, env, version):
     desktop = Desktop()
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                LANG="fr_FR.UTF-8")
+    output = browser_output(env["HOME"], "browser-about")
     process = subprocess.Popen([os.path.join(prefix, "bin/vynWebBrowser"), "about:blank"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=output, stderr=subprocess.STDOUT)
     try:
         app = desktop.application("vynWebBrowser", pid=process.pid)
         shown = browser.shown_version(desktop, browser.open_about(desktop, app))
@@ -134,15 +167,21 @@ def main_window_shows(prefix, env, home):
     with open(page, "w") as f:
         f.write("<html><title>Installed</title><body>installed</body></html>")
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
+    output = browser_output(home, "browser-main-window")
     browser = subprocess.Popen([os.path.join(prefix, "bin/vynWebBrowser"), page], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=output, stderr=subprocess.STDOUT)
     try:
         # The title follows the document: the window shows the address given on the command line.
         search = subprocess.run(["timeout", "120", "xdotool", "search", "--sync", "--all", "--onlyvisible",
                                  "--pid", str(browser.pid), "--name", "^Installed$"],
                                 capture_output=True, text=True)
         if search.returncode != 0 or not search.stdout.strip():
-            fail("the installed browser showed no window with the start page")
+            shown = subprocess.run(["xdotool", "search", "--pid", str(browser.pid), "getwindowname", "%@"],
+                                   capture_output=True, text=True).stdout
+            fail(f"waited 120 s for a visible window titled 'Installed' (xdotool exited "
+                 f"{search.returncode}: {search.stderr.strip()}); the browser "
+                 f"{'ended with ' + str(browser.poll()) if browser.poll() is not None else 'runs'}, "
+                 f"its windows: {shown.strip() or 'none'}")
         if shutil.which("xprop"):
             window = search.stdout.split()[0]
             icon = run(["xprop", "-id", window, "_NET_WM_ICON"])
@@ -161,24 +200,33 @@ def main():
         env = isolated_env(home)
         if mode == "install":
             prefix = os.path.join(temp, "prefix")
-            run(["cmake", "--install", where, "--prefix", prefix])
-            check_files(prefix)
-            check_about_module(prefix)
-            validate(prefix)
-            check_programs(prefix, version, env)
-            main_window_shows(prefix, env, home)
-            about_box_shows(prefix, env, version)
+            with step("cmake --install into a temporary prefix"):
+                run(["cmake", "--install", where, "--prefix", prefix])
+            with step("installed files"):
+                check_files(prefix)
+                check_about_module(prefix)
+            with step("validators"):
+                validate(prefix)
+            with step("command lines"):
+                check_programs(prefix, version, env)
+            with step("main window with the start page"):
+                main_window_shows(prefix, env, home)
+            with step("about box from the installed module"):
+                about_box_shows(prefix, env, version)
         else:
             packages = sorted(glob.glob(os.path.join(where, "vynwebbrowser_*.deb")), key=os.path.getmtime)
             if not packages:
                 print(f"SKIPPED: no package in {where}; scripts/package makes one")
                 sys.exit(SKIP)
             root = os.path.join(temp, "root")
-            run(["dpkg-deb", "-x", packages[-1], root])
+            with step("dpkg-deb -x " + os.path.basename(packages[-1])):
+                run(["dpkg-deb", "-x", packages[-1], root])
             prefix = os.path.join(root, "usr")
-            check_files(prefix)
-            check_about_module(prefix)
-            check_programs(prefix, version, env)
+            with step("packaged files"):
+                check_files(prefix)
+                check_about_module(prefix)
+            with step("command lines"):
+                check_programs(prefix, version, env)
     print("OK")
 
 

@@ -112,6 +112,13 @@ class Desktop:
                         "click", "1"], check=True)
 
     @staticmethod
+    def visible_windows(pid):
+        """The X windows of process `pid` that are mapped, pop-up menus among them."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True)
+        return set(found.stdout.split())
+
+    @staticmethod
     def keys(*names):
         subprocess.run(["xdotool", "key", "--delay", "100", *names], check=True)
 
