@@ -16,7 +16,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import traceback
+
+# The desktop driver of the self-update test, imported where a window is checked.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "selfupdate"))
 
 SKIP = 77
 ICON_SIZES = (16, 32, 48, 128, 256)
@@ -140,8 +144,6 @@ def validate(prefix):
 def about_box_shows(prefix, env, version):
     """The installed browser finds its about box module in the package's folder of libraries,
     takes it as its own build and shows the about box with its version."""
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                    "selfupdate"))
     import browser
     from desktop import Desktop
     desktop = Desktop()
@@ -161,6 +163,7 @@ def about_box_shows(prefix, env, version):
 
 
 def main_window_shows(prefix, env, home):
+    from desktop import x_windows
     if not os.environ.get("DISPLAY"):
         fail("no DISPLAY: run under xvfb-run")
     page = os.path.join(home, "start.html")
@@ -172,18 +175,18 @@ def main_window_shows(prefix, env, home):
                                stdout=output, stderr=subprocess.STDOUT)
     try:
         # The title follows the document: the window shows the address given on the command line.
-        search = subprocess.run(["timeout", "120", "xdotool", "search", "--sync", "--all", "--onlyvisible",
-                                 "--pid", str(browser.pid), "--name", "^Installed$"],
-                                capture_output=True, text=True)
-        if search.returncode != 0 or not search.stdout.strip():
-            shown = subprocess.run(["xdotool", "search", "--pid", str(browser.pid), "getwindowname", "%@"],
-                                   capture_output=True, text=True).stdout
-            fail(f"waited 120 s for a visible window titled 'Installed' (xdotool exited "
-                 f"{search.returncode}: {search.stderr.strip()}); the browser "
-                 f"{'ended with ' + str(browser.poll()) if browser.poll() is not None else 'runs'}, "
-                 f"its windows: {shown.strip() or 'none'}")
+        deadline = time.monotonic() + 120
+        while not (shown := x_windows("--onlyvisible", "--pid", str(browser.pid), "--name", "^Installed$")):
+            if browser.poll() is not None or time.monotonic() > deadline:
+                titles = [subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                                         text=True).stdout.strip()
+                          for window in x_windows("--onlyvisible", "--pid", str(browser.pid))]
+                ended = f"ended with {browser.poll()}" if browser.poll() is not None else "runs"
+                fail("no visible window titled 'Installed' within 120 s; the browser " + ended +
+                     ", its visible windows: " + (", ".join(repr(t) for t in titles) or "none"))
+            time.sleep(0.1)
         if shutil.which("xprop"):
-            window = search.stdout.split()[0]
+            window = sorted(shown)[0]
             icon = run(["xprop", "-id", window, "_NET_WM_ICON"])
             if "not found" in icon or "no such" in icon:
                 fail("the window has no icon")
