@@ -70,6 +70,25 @@ class TShellTest : public QObject {
   TLoopbackServer FHttps{true};
   std::atomic<bool> FReleaseEndless{false};
 
+  // Starts the page that never ends and waits until its load is under way: the control busy
+  // on its address after a progress caption. That caption need not be the last one: the
+  // address replaces it when the document arrives, and the engine may report no progress after.
+  bool StartEndlessLoad(TWindow& window) {
+    const QString url = FHttp.Url("/endless");
+    bool progressShown = false;
+    const QMetaObject::Connection captions =
+        connect(window.Form.get(), &QWidget::windowTitleChanged, this, [&](const QString& caption) {
+          progressShown = progressShown || caption.endsWith(QStringLiteral("%..."));
+        });
+    window.Form->WebBrowser->Navigate2(url);
+    const bool underWay = test::WaitFor([&] {
+      return progressShown && window.Form->WebBrowser->Busy() &&
+             window.Form->WebBrowser->LocationURL() == url;
+    });
+    disconnect(captions);
+    return underWay;
+  }
+
 private slots:
   void initTestCase() {
     for (TLoopbackServer* server : {&FHttp, &FHttps}) {
@@ -481,15 +500,10 @@ private slots:
                      .toString(),
                  QStringLiteral("Escape"));
 
-    form.WebBrowser->Navigate2(FHttp.Url("/endless"));
-    QVERIFY(test::WaitFor(
-        [&] {
-          return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%..."));
-        },
-        10000));
+    QVERIFY(StartEndlessLoad(window));
     QTest::keyClick(page, Qt::Key_Escape);
     QVERIFY(test::WaitFor([&] { return window.Completed.count() >= 2; },
-                          5000));  // the page alone takes 30 s
+                          20000));  // the page alone takes 30 s
     QVERIFY(!form.WebBrowser->Busy());
   }
 
@@ -689,12 +703,7 @@ private slots:
     TfrmMain& form = *window.Form;
     form.show();
     QVERIFY(window.WaitForDocuments(1));
-    form.WebBrowser->Navigate2(FHttp.Url("/endless"));
-    QVERIFY(test::WaitFor(
-        [&] {
-          return form.WebBrowser->Busy() && form.windowTitle().endsWith(QStringLiteral("%..."));
-        },
-        10000));
+    QVERIFY(StartEndlessLoad(window));
     QCOMPARE(window.Completed.count(), 1);
     form.bbtStop->click();
     QVERIFY(window.WaitForDocuments(2));

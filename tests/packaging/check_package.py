@@ -8,6 +8,7 @@ D-Bus session).
 check_package.py deb DIST_DIR VERSION: unpacks the newest package with dpkg-deb -x and runs
 both programs from there; exits 77 (skipped) when there is no package.
 """
+import contextlib
 import glob
 import os
 import shutil
@@ -15,14 +16,49 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
+import traceback
+
+# The desktop driver of the self-update test, imported where a window is checked.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "selfupdate"))
 
 SKIP = 77
 ICON_SIZES = (16, 32, 48, 128, 256)
+# The step under way and the files whose contents tell why it failed.
+current_step = "start"
+outputs = []
 
 
 def fail(message):
-    print("FAIL: " + message)
+    print(f"FAIL in step '{current_step}': {message}")
+    for path in outputs:
+        with open(path, errors="replace") as f:
+            text = f.read()
+        print(f"--- {os.path.basename(path)} ({len(text)} characters) ---")
+        print(text[-20000:])
+    sys.stdout.flush()
     sys.exit(1)
+
+
+@contextlib.contextmanager
+def step(name):
+    """Names the step in the output as it starts, and in the failure of anything it waits for."""
+    global current_step
+    current_step = name
+    print("== " + name, flush=True)
+    try:
+        yield
+    except AssertionError as error:  # a wait of the desktop driver that ran out
+        fail(str(error))
+    except Exception:  # anything else: its traceback, under its step
+        fail(traceback.format_exc())
+
+
+def browser_output(home, name):
+    """A file in `home` for a started browser's output, printed if the check fails."""
+    path = os.path.join(home, name + ".log")
+    outputs.append(path)
+    return open(path, "w")
 
 
 def run(command, env=None):
@@ -112,15 +148,14 @@ def validate(prefix):
 def about_box_shows(prefix, env, version):
     """The installed browser finds its about box module in the package's folder of libraries,
     takes it as its own build and shows the about box with its version."""
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                    "selfupdate"))
     import browser
     from desktop import Desktop
     desktop = Desktop()
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                LANG="fr_FR.UTF-8")
+    output = browser_output(env["HOME"], "browser-about")
     process = subprocess.Popen([os.path.join(prefix, "bin/vynWebBrowser"), "about:blank"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=output, stderr=subprocess.STDOUT)
     try:
         app = desktop.application("vynWebBrowser", pid=process.pid)
         shown = browser.shown_version(desktop, browser.open_about(desktop, app))
@@ -132,23 +167,30 @@ def about_box_shows(prefix, env, version):
 
 
 def main_window_shows(prefix, env, home):
+    from desktop import x_windows
     if not os.environ.get("DISPLAY"):
         fail("no DISPLAY: run under xvfb-run")
     page = os.path.join(home, "start.html")
     with open(page, "w") as f:
         f.write("<html><title>Installed</title><body>installed</body></html>")
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
+    output = browser_output(home, "browser-main-window")
     browser = subprocess.Popen([os.path.join(prefix, "bin/vynWebBrowser"), page], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=output, stderr=subprocess.STDOUT)
     try:
         # The title follows the document: the window shows the address given on the command line.
-        search = subprocess.run(["timeout", "120", "xdotool", "search", "--sync", "--all", "--onlyvisible",
-                                 "--pid", str(browser.pid), "--name", "^Installed$"],
-                                capture_output=True, text=True)
-        if search.returncode != 0 or not search.stdout.strip():
-            fail("the installed browser showed no window with the start page")
+        deadline = time.monotonic() + 120
+        while not (shown := x_windows("--onlyvisible", "--pid", str(browser.pid), "--name", "^Installed$")):
+            if browser.poll() is not None or time.monotonic() > deadline:
+                titles = [subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                                         text=True).stdout.strip()
+                          for window in x_windows("--onlyvisible", "--pid", str(browser.pid))]
+                ended = f"ended with {browser.poll()}" if browser.poll() is not None else "runs"
+                fail("no visible window titled 'Installed' within 120 s; the browser " + ended +
+                     ", its visible windows: " + (", ".join(repr(t) for t in titles) or "none"))
+            time.sleep(0.1)
         if shutil.which("xprop"):
-            window = search.stdout.split()[0]
+            window = sorted(shown)[0]
             icon = run(["xprop", "-id", window, "_NET_WM_ICON"])
             if "not found" in icon or "no such" in icon:
                 fail("the window has no icon")
@@ -165,24 +207,33 @@ def main():
         env = isolated_env(home)
         if mode == "install":
             prefix = os.path.join(temp, "prefix")
-            run(["cmake", "--install", where, "--prefix", prefix])
-            check_files(prefix)
-            check_about_module(prefix)
-            validate(prefix)
-            check_programs(prefix, version, env)
-            main_window_shows(prefix, env, home)
-            about_box_shows(prefix, env, version)
+            with step("cmake --install into a temporary prefix"):
+                run(["cmake", "--install", where, "--prefix", prefix])
+            with step("installed files"):
+                check_files(prefix)
+                check_about_module(prefix)
+            with step("validators"):
+                validate(prefix)
+            with step("command lines"):
+                check_programs(prefix, version, env)
+            with step("main window with the start page"):
+                main_window_shows(prefix, env, home)
+            with step("about box from the installed module"):
+                about_box_shows(prefix, env, version)
         else:
             packages = sorted(glob.glob(os.path.join(where, "vynwebbrowser_*.deb")), key=os.path.getmtime)
             if not packages:
                 print(f"SKIPPED: no package in {where}; scripts/package makes one")
                 sys.exit(SKIP)
             root = os.path.join(temp, "root")
-            run(["dpkg-deb", "-x", packages[-1], root])
+            with step("dpkg-deb -x " + os.path.basename(packages[-1])):
+                run(["dpkg-deb", "-x", packages[-1], root])
             prefix = os.path.join(root, "usr")
-            check_files(prefix)
-            check_about_module(prefix)
-            check_programs(prefix, version, env)
+            with step("packaged files"):
+                check_files(prefix)
+                check_about_module(prefix)
+            with step("command lines"):
+                check_programs(prefix, version, env)
     print("OK")
 
 

@@ -2,10 +2,6 @@
 update wizard, in French."""
 
 import re
-import sys
-import time
-
-from desktop import DesktopError
 
 VERSION_TEXT = re.compile(r"^\d+\.\d+\.\d+\.\d+$")
 ABOUT = "A propos de..."
@@ -19,22 +15,20 @@ def main_window(desktop, app):
 
 def open_about(desktop, app):
     """The configuration button is the last button of the toolbar; its menu ends with the
-    about item. Pop-up menus are not on the accessibility bus: the item is chosen with the
-    keyboard, which the open menu holds."""
+    about item. Pop-up menus are not on the accessibility bus: the menu is seen as a new X
+    window of the program, and its item chosen with the keyboard, which the open menu holds."""
     window = main_window(desktop, app)
     buttons = desktop.wait("the toolbar", lambda: desktop.find_all(window, "push button") or None)
     config = max(buttons, key=lambda b: desktop.extents(b)[0])
-    # A busy machine may open the menu late or drop the keys: try again from a closed menu.
-    for attempt in range(5):
-        desktop.click(config)
-        time.sleep(1.0 + attempt)
-        desktop.keys("Up", "Return")
-        try:
-            return desktop.window(app, ABOUT, timeout=5)
-        except DesktopError:
-            print(f"the about box did not open (attempt {attempt + 1}); again", file=sys.stderr)
-            desktop.keys("Escape")
-    return desktop.window(app, ABOUT, timeout=5)
+    pid = app.get_process_id()
+    before = desktop.visible_windows(pid)
+    desktop.click(config)
+    menu = desktop.wait("the configuration menu",
+                        lambda: desktop.visible_windows(pid) - before or None)
+    desktop.keys("Up", "Return")
+    desktop.wait("the configuration menu to close",
+                 lambda: not menu & desktop.visible_windows(pid))
+    return desktop.window(app, ABOUT, timeout=60)
 
 
 def shown_version(desktop, about):

@@ -16,6 +16,17 @@ class DesktopError(AssertionError):
     pass
 
 
+def x_windows(*criteria):
+    """The ids of the X windows `xdotool search` finds with `criteria`. A window that goes away
+    while xdotool reads it (programs make and drop windows as they start) ends xdotool with an
+    X error: the search is then made again."""
+    for _ in range(100):
+        found = subprocess.run(["xdotool", "search", *criteria], capture_output=True, text=True)
+        if "X Error" not in found.stderr:
+            return set(found.stdout.split())
+    raise DesktopError(f"xdotool search {' '.join(criteria)} kept failing: {found.stderr}")
+
+
 def _children(node):
     try:
         return [c for c in node if c is not None]
@@ -110,6 +121,11 @@ class Desktop:
         x, y, w, h = self.extents(node)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2),
                         "click", "1"], check=True)
+
+    @staticmethod
+    def visible_windows(pid):
+        """The X windows of process `pid` that are mapped, pop-up menus among them."""
+        return x_windows("--onlyvisible", "--pid", str(pid))
 
     @staticmethod
     def keys(*names):

@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace vyn::test {
@@ -54,7 +55,19 @@ QWidget* TMainWindow::FocusedPage() {
   QWidget* page = Form->WebBrowser->View()->focusProxy();
   if (!page) return nullptr;
   page->setFocus();
-  return WaitFor([&] { return page->hasFocus(); }, 5000) ? page : nullptr;
+  if (!WaitFor([&] { return page->hasFocus(); }, 5000)) return nullptr;
+  // The page's process takes the focus after the widget does, and drops input while a new
+  // document is not painted yet: a key sent before both may never reach the document.
+  QWebEnginePage* web = Form->WebBrowser->View()->page();
+  const bool ready = WaitFor(
+      [&] {
+        return RunJavaScript(web,
+                             QStringLiteral("document.hasFocus() && "
+                                            "performance.getEntriesByType('paint').length > 0"))
+            .toBool();
+      },
+      kLoadTimeout);
+  return ready ? page : nullptr;
 }
 
 }  // namespace vyn::test

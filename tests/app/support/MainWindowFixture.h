@@ -30,8 +30,9 @@ struct TMainWindow {
   bool WaitForDocuments(int count);
   // Navigates and waits for the next document.
   bool Navigate(const QString& url);
-  // Shows the window, waits for its first document and puts the keyboard focus in the page;
-  // returns the widget that receives the page's keys, or nullptr.
+  // Shows the window, waits for its first document, puts the keyboard focus in the page and
+  // waits until the document has it and has painted, when its keys reach its scripts; returns
+  // the widget that receives the page's keys, or nullptr.
   QWidget* FocusedPage();
 };
 
