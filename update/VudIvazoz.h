@@ -236,9 +236,6 @@ public:
   // When the signature of the accepted control file ends (its expires:); none when it names no
   // end or no signed control file was accepted.
   std::optional<long long> ReleaseExpires() const { return FReleaseExpires; }
-  // Writes the record of the accepted signed release into AppFolder, once its files are placed
-  // (update/trust/); nothing without one. False when it cannot be written.
-  bool RecordInstalledRelease();
   TFileList& FileList() { return FFileList; }
   const TFileList& FileList() const { return FFileList; }
   bool UACEnabled() const { return true; }
@@ -501,6 +498,9 @@ protected:
   void OpenRelease();
   // Reports why a file could not be placed (message 1001); false.
   bool PlacementFailed(const std::string& text, int error);
+  // Places the install's record of the accepted signed release as a file of the release;
+  // false when it cannot be (reported).
+  bool PlaceInstallRecord();
   // After the placements: a release with a failure is put back and refused whole (message
   // 1002); one whose components wait for the updater stays open for DoRestart; any other is
   // committed. True when its files stay.

@@ -13,7 +13,6 @@
 #include "update/log/Messages.h"
 #include "platform/SyncFileSystem.h"
 #include "update/transfer/TransferCheck.h"
-#include "update/trust/InstallRecord.h"
 #include "update/VudIvazoz.h"
 
 namespace vyn {
@@ -174,11 +173,9 @@ int TVudIvazoz::GetFileUpdates() {
     }
     if (!(placed = dispatch(file.Name, folder, file.Item))) break;
   }
-  if (!SettleRelease(placed)) return -1;
   // The install keeps the release's moment with its files: its floor outlives the user's record.
-  if (!RecordInstalledRelease())
-    LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder) + " cannot be written", 2, 0);
-  return 0;
+  if (placed) placed = PlaceInstallRecord();
+  return SettleRelease(placed) ? 0 : -1;
 }
 
 }  // namespace vyn

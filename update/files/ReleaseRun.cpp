@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/FileData.h"
 #include "platform/Folders.h"
+#include "platform/PrivateTempDir.h"
+#include "platform/ScratchFolder.h"
 #include "platform/TextCase.h"
 #include "update/VudIvazoz.h"
 #include "update/files/ReleasePlacement.h"
 #include "update/log/LogFile.h"
+#include "update/trust/InstallRecord.h"
 #include "update/trust/Sha256Text.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +66,31 @@ bool TVudIvazoz::SettleRelease(bool placed) {
   FReleaseRefused = true;
   FAppClose = false;
   return false;
+}
+
+bool TVudIvazoz::PlaceInstallRecord() {
+  if (!FAcceptedRelease || AppFolder.empty()) return true;
+  // Written beside, then placed as a file of the release: a release put back, by this run or
+  // by the updater, takes its record back with it, and the floor with it.
+  const std::string privateDir = PrivateTempDir();
+  if (privateDir.empty()) return PlacementFailed("no private temporary folder", EACCES);
+  const TScratchFolder scratch(privateDir);
+  const std::string installed = InstallRecordPath(AppFolder);
+  const std::string written = InstallRecordPath(scratch.Path());
+  // The records of other products and channels stay; a link in their place is not followed.
+  if (const std::optional<std::string> kept = ReadRegularFile(installed)) {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool copied = fd >= 0 && WriteAll(fd, *kept);
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!copied) return PlacementFailed(written, error);
+  }
+  if (!WriteInstallRecord(scratch.Path(), FAcceptedRelease->Product, FAcceptedRelease->Channel,
+                          FAcceptedRelease->Time))
+    return PlacementFailed(written, errno);
+  if (!FRelease->PlaceMoved(written, installed) || !FRelease->Transaction().PutPendingInPlace())
+    return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
+  return true;
 }
 
 void TVudIvazoz::RollBackRelease(const std::string& why) {

@@ -29,8 +29,8 @@ public:
     FDeadline.reset();
     if (!FRunTimeLeft) return;
     const auto spent = std::chrono::steady_clock::now() - FStart;
-    *FRunTimeLeft = spent < *FRunTimeLeft ? *FRunTimeLeft - spent
-                                          : std::chrono::steady_clock::duration::zero();
+    *FRunTimeLeft =
+        spent < *FRunTimeLeft ? *FRunTimeLeft - spent : std::chrono::steady_clock::duration::zero();
   }
   TTransferDeadline(const TTransferDeadline&) = delete;
   TTransferDeadline& operator=(const TTransferDeadline&) = delete;

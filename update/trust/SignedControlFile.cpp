@@ -171,10 +171,4 @@ bool TVudIvazoz::AcceptReleaseTime(const std::string& product, const std::string
   return true;
 }
 
-bool TVudIvazoz::RecordInstalledRelease() {
-  if (!FAcceptedRelease || AppFolder.empty()) return true;
-  return WriteInstallRecord(AppFolder, FAcceptedRelease->Product, FAcceptedRelease->Channel,
-                            FAcceptedRelease->Time);
-}
-
 }  // namespace vyn

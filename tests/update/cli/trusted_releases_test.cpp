@@ -179,6 +179,26 @@ TEST_F(TrustedReleasesTest, OneFloorPerProductAndChannelWhateverKeySignedAndWhoe
   }
 }
 
+// The install's record is a file of the release: a release put back leaves it as it was.
+TEST_F(TrustedReleasesTest, AReleasePutBackLeavesTheInstallsRecordAsItWas) {
+  FreshInstall();
+  Publish(Release("v1"), Signed(Now() - 7200));
+  ASSERT_EQ(Run().Exit, 0);
+  const std::string record = ReadFileText(FApp + "/signed-release.ini");
+  ASSERT_NE(record, "");
+  // v2's second file would land below a.txt, a plain file: it cannot be placed.
+  std::string text = Release("v2");
+  text.replace(text.find("count=1"), 7, "count=2");
+  WriteFileText(FServed + "/v2/b.txt", "b");
+  text += "[file2]\nurl=" + FServer.Url("/v2/b.txt") +
+          "\ntargetdir={APP}/a.txt/sub\nfilesize=1\nsha256=" + Sha256Of("b") + "\n";
+  Publish(text, Signed(Now() - 60));
+  const TRun second = Run();
+  EXPECT_NE(second.Exit, 0);
+  EXPECT_EQ(Installed(), "a of v1");
+  EXPECT_EQ(ReadFileText(FApp + "/signed-release.ini"), record);
+}
+
 // A damaged record of the user's is said to be damaged, and the install's holds the floor.
 TEST_F(TrustedReleasesTest, ADamagedRecordIsSaidAndRebuiltFromTheInstalls) {
   FreshInstall();
