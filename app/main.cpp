@@ -2,6 +2,7 @@
 // and runs the message loop until the window closes. "--version" prints the version line and
 // leaves; an address on the command line replaces the home page for this start.
 
+#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   vyn::TFontconfigLoader fontconfig;
+  vyn::TurnOnEngineAccessibility();
   QString startError;
   try {
     vyn::PrepareWebEngineEnvironment();
