@@ -62,7 +62,13 @@ void ReportBlockedPopups(QWebEnginePage* page) {
 QUrl BlockedPopupOf(const QString& consoleLine) {
   if (!consoleLine.startsWith(QLatin1String(kMark))) return {};
   const QUrl url(consoleLine.mid(int(sizeof(kMark)) - 1), QUrl::StrictMode);
-  return url.isValid() ? url : QUrl();
+  // Any script of the page can write such a line: only what a page may open in a window of its
+  // own is offered, never a local file or a script.
+  const QString scheme = url.scheme();
+  if (!url.isValid() || url.host().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return {};
+  return url;
 }
 
 bool AskToAllowPopups(QWidget* parent, const QUrl& page) {

@@ -21,7 +21,8 @@ void AllowPopupsFor(const QUrl& url);
 // Makes `page` report each window.open that returned null.
 void ReportBlockedPopups(QWebEnginePage* page);
 
-// The address of a blocked popup that `consoleLine` reports, or an empty address.
+// The address of a blocked popup that `consoleLine` reports, or an empty address: a web
+// address only (http, https).
 QUrl BlockedPopupOf(const QString& consoleLine);
 
 // Asks whether popups of `page`'s site go through until the program ends; true for yes.

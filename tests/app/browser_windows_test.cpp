@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "WhenModal.h"
 
+#include "app/browser/BlockedPopups.h"
 #include "app/browser/OpenAddressDialog.h"
 #include "app/browser/PopupWindow.h"
 #include "app/browser/StatusLine.h"
@@ -173,6 +174,31 @@ private slots:
     QCOMPARE(test::RunJavaScript(page, QStringLiteral("document.title")).toString(),
              QStringLiteral("fenetre"));
     QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 2, 10000);
+  }
+
+  // The page's script reports a refused window.open on the console, where any script can write.
+  void blockedPopupAddressesAreWebAddressesOnly_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("offered");
+    const QString mark = QStringLiteral("vynWebBrowser: popup blocked: ");
+    QTest::newRow("web page") << mark + "https://pub.example/fenetre?a=1"
+                              << "https://pub.example/fenetre?a=1";
+    QTest::newRow("plain web page") << mark + "http://127.0.0.1:8080/x"
+                                    << "http://127.0.0.1:8080/x";
+    QTest::newRow("local file") << mark + "file:///etc/passwd"
+                                << "";
+    QTest::newRow("script") << mark + "javascript:alert(1)"
+                            << "";
+    QTest::newRow("blank") << mark + "about:blank"
+                           << "";
+    QTest::newRow("not ours") << "popup blocked: https://pub.example/"
+                              << "";
+  }
+
+  void blockedPopupAddressesAreWebAddressesOnly() {
+    QFETCH(QString, line);
+    QFETCH(QString, offered);
+    QCOMPARE(BlockedPopupOf(line).toString(), offered);
   }
 
   void ctrlWClosesAPopup() {
