@@ -1,6 +1,7 @@
 #include "app/GlyphButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -18,6 +19,15 @@ bool TGlyphButton::event(QEvent* event) {
     return true;
   }
   return QToolButton::event(event);
+}
+
+void TGlyphButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    animateClick();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void TGlyphButton::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 // A 33 x 33 toolbar button showing one of the four pictures of its glyph: normal, disabled,
 // pressed (while the mouse holds it) and held down (checked). Its hint (the tool tip text) is
-// kept for accessibility but never shown as a tool tip.
+// never shown as a tool tip. Focused, it is pressed by Enter as by Space.
 
 #include "app/Glyphs.h"
 
@@ -18,6 +18,7 @@ public:
 
 protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:

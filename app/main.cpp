@@ -4,6 +4,7 @@
 // switched the engine's sandbox off; an address on the command line replaces the home page for
 // this start.
 
+#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReporting.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   vyn::TFontconfigLoader fontconfig;
+  vyn::TurnOnEngineAccessibility();
   QString startError;
   try {
     vyn::PrepareWebEngineEnvironment();

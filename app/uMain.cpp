@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/AboutModule.h"
+#include "app/Accessibility.h"
 #include "app/ErrorReporting.h"
 #include "app/GlyphButton.h"
 #include "app/Glyphs.h"
@@ -9,10 +10,12 @@
 #include "app/browser/EngineAgeNotice.h"
 #include "app/browser/EngineSandbox.h"
 #include "app/browser/FeatureSwitches.h"
+#include "app/browser/QuitWithDownloads.h"
 #include "app/browser/SandboxOffLine.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
+#include "app/browser/WindowKeys.h"
 #include "app/config/InternetOptions.h"
 #include "app/config/ToolbarButtons.h"
 #include "app/config/uConfig.h"
@@ -21,6 +24,7 @@
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -68,6 +72,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateComponents() {
+  // A frame named by its caption, as a screen reader expects a main window to be.
+  SetAccessibleRole(this, QAccessible::Window);
   setFont(MainFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -118,14 +124,20 @@ void TfrmMain::CreateComponents() {
     RunReportingErrors([&] { WebBrowserCommandStateChange(command, enable); });
   });
   connect(WebBrowser, &TWebBrowser::StatusTextChange, Panel20, &TStatusLine::ShowStatusText);
+  connect(WebBrowser, &TWebBrowser::BlockedPopupNotice, Panel20, &TStatusLine::ShowActionText);
+  connect(Panel20, &TStatusLine::StatusTextActivated, WebBrowser,
+          [this] { RunReportingErrors([this] { WebBrowser->OpenBlockedPopup(); }); });
 
   CreateConfigurationMenu();
+  AddWindowKeys(this, WebBrowser, wkMain);
 }
 
 void TfrmMain::CreateToolbar() {
   pnlBoutons = new QFrame(this);
   pnlBoutons->setObjectName(QStringLiteral("pnlBoutons"));
   pnlBoutons->setFixedHeight(41);
+  SetAccessibleRole(pnlBoutons, QAccessible::ToolBar);
+  SetAccessibleText(pnlBoutons, QStringLiteral("Barre de boutons"));
   auto* toolbar = new QHBoxLayout(pnlBoutons);
   toolbar->setContentsMargins(4, 4, 4, 4);
   toolbar->setSpacing(0);
@@ -152,6 +164,8 @@ void TfrmMain::CreateToolbar() {
     auto* button = new TGlyphButton(design.Glyph, pnlBoutons);
     button->setObjectName(QLatin1String(design.ButtonName));
     if (design.Hint) button->setToolTip(QLatin1String(design.Hint));
+    SetAccessibleText(button, QString::fromUtf8(design.Caption),
+                      QString::fromUtf8(design.Description));
     const auto& [field, click] = wiring.at(design.ButtonName);
     this->*field = button;
     connect(button, &QAbstractButton::clicked, this, click);
@@ -165,6 +179,8 @@ void TfrmMain::CreateToolbar() {
   toolbar->addStretch(1);
   bbtConfig = new TGlyphButton(glConfig, pnlBoutons);
   bbtConfig->setObjectName(QStringLiteral("bbtConfig"));
+  SetAccessibleText(bbtConfig, QStringLiteral("Configuration"),
+                    QStringLiteral("Options, contrôles des fonctions Internet et À propos"));
   connect(bbtConfig, &QAbstractButton::clicked, this, &TfrmMain::bbtConfigClick);
   toolbar->addWidget(bbtConfig);
 }
@@ -248,6 +264,14 @@ void TfrmMain::WMSysCommand(int command) {
       close();
       break;
   }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!MayQuitWithDownloads(this)) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {

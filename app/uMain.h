@@ -119,6 +119,8 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Asks first when downloads are running.
+  void closeEvent(QCloseEvent* event) override;
   // The application-wide keyboard hook: the browser control acts on its accelerators typed in
   // its page, before the page sees them.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
 // A label that acts on a click, as a web address on a dialog does: hand cursor, link colour,
-// underlined.
+// underlined. It takes the focus from the keyboard too, and Enter or Space act as the click.
 
 #include <QLabel>
 
@@ -16,6 +16,8 @@ signals:
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace vyn

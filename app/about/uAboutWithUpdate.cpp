@@ -215,8 +215,8 @@ void TfrmAbout::ShowEngine(const TEngineVersion& engine) {
   lblEnginePatches->setText(
       QStringLiteral("%1 (%2)").arg(engine.SecurityPatches, PatchesMonthText(engine)));
   const QStringList lines = EngineVersionLines(engine);
-  lblEngine->setToolTip(lines.first());
-  lblEnginePatches->setToolTip(lines.last());
+  lblEngine->setAccessibleName(lines.first());
+  lblEnginePatches->setAccessibleName(lines.last());
 }
 
 void TfrmAbout::bbtUpdateClick() {

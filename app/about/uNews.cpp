@@ -107,6 +107,7 @@ TfrmShowNews::TfrmShowNews(QWidget* parent) : QDialog(parent) {
   Panel4 = BorderPanel(Panel1, "Panel4", memoLayout);
   memNews = new QPlainTextEdit(Panel4);
   memNews->setObjectName(QStringLiteral("memNews"));
+  memNews->setAccessibleName(QStringLiteral("Nouvelles"));
   memNews->setReadOnly(true);
   memNews->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memNews->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -33,7 +33,11 @@ QLabel* Text(const QString& text, QWidget* parent, const char* name = nullptr) {
 
 TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateError& error,
                                                  QWidget* parent)
-    : QDialog(parent), FHost(error.url().host()), FCertificate(ServerCertificate(error)) {
+    : QDialog(parent),
+      FHost(error.url().host()),
+      FUrl(error.url()),
+      FCertificate(ServerCertificate(error)) {
+  FProblem = CertificateProblem(error.type(), FCertificate, error.description());
   setObjectName(QStringLiteral("dlgCertificateError"));
   setWindowTitle(QStringLiteral("Avertissement de sécurité"));
 
@@ -43,9 +47,8 @@ TCertificateErrorDialog::TCertificateErrorDialog(const QWebEngineCertificateErro
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   heading->addWidget(icon, 0, Qt::AlignTop);
   heading->addWidget(
-      Text(QStringLiteral("La connexion à « %1 » n'est pas sûre : %2")
-               .arg(FHost, CertificateProblem(error.type(), FCertificate, error.description())),
-           this, "lblProblem"),
+      Text(QStringLiteral("La connexion à « %1 » n'est pas sûre : %2").arg(FHost, FProblem), this,
+           "lblProblem"),
       1);
   layout->addLayout(heading);
   layout->addWidget(
@@ -85,7 +88,8 @@ void TCertificateErrorDialog::Answer(QWebEngineCertificateError error) {
   FPending.append(error);
 }
 
-void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* parent) {
+void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* parent,
+                            const TCertificateRefused& refused) {
   QWebEngineCertificateError answer = error;
   const QString host = error.url().host();
   const QSslCertificate certificate = ServerCertificate(error);
@@ -95,6 +99,8 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
   }
   if (!error.isOverridable()) {
     answer.rejectCertificate();
+    if (refused)
+      refused(error.url(), CertificateProblem(error.type(), certificate, error.description()));
     return;
   }
   answer.defer();
@@ -109,7 +115,7 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
   auto* dialog = new TCertificateErrorDialog(error, parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->Answer(answer);
-  QObject::connect(dialog, &QDialog::finished, dialog, [dialog](int result) {
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog, refused](int result) {
     if (result == QDialog::Accepted) AddCertificateException(dialog->FHost, dialog->FCertificate);
     for (QWebEngineCertificateError& pending : dialog->FPending) {
       if (result == QDialog::Accepted)
@@ -118,6 +124,7 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
         pending.rejectCertificate();
     }
     dialog->FPending.clear();
+    if (result != QDialog::Accepted && refused) refused(dialog->FUrl, dialog->FProblem);
   });
   dialog->open();
 }

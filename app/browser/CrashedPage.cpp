@@ -22,11 +22,14 @@ TCrashedPagePanel::TCrashedPagePanel(QWidget* parent)
   lblMessage->setObjectName(QStringLiteral("lblMessage"));
   lblMessage->setWordWrap(true);
   lblMessage->setTextFormat(Qt::PlainText);
+  lblMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   bbtReload->setObjectName(QStringLiteral("bbtReload"));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   layout->addWidget(title, 0, Qt::AlignHCenter);
-  layout->addWidget(lblMessage, 0, Qt::AlignHCenter);
+  // The whole width, centred within it: a wrapped text laid out at its own width loses its
+  // last lines.
+  layout->addWidget(lblMessage);
   layout->addWidget(bbtReload, 0, Qt::AlignHCenter);
   layout->addStretch(2);
 }

@@ -3,11 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace vyn {
 
 namespace {
+
+// The body ended before the length the server announced; a redirection to another origin.
+constexpr int kServerContentLengthMismatch = 38;
+constexpr int kServerCrossOriginRedirect = 39;
 
 QString InterruptionText(QWebEngineDownloadRequest::DownloadInterruptReason reason) {
   using R = QWebEngineDownloadRequest;
@@ -53,7 +59,15 @@ QString InterruptionText(QWebEngineDownloadRequest::DownloadInterruptReason reas
     case R::NoReason:
       break;
   }
-  return QStringLiteral("erreur inconnue");
+  // Reasons the engine gives that its interface does not name.
+  switch (static_cast<int>(reason)) {
+    case kServerContentLengthMismatch:
+      return QStringLiteral("la connexion au serveur a été interrompue");
+    case kServerCrossOriginRedirect:
+      return QStringLiteral("le serveur a renvoyé vers un autre site");
+    default:
+      return QStringLiteral("erreur inconnue");
+  }
 }
 
 // "name (2).ext" for the n-th free name beside `path`.
@@ -67,6 +81,12 @@ QString NumberedName(const QString& path, int number) {
   return file.dir().filePath(name);
 }
 
+// The downloads of this run by the engine's number, which a resumed download keeps.
+QHash<quint32, TDownload*>& Downloads() {
+  static QHash<quint32, TDownload*> downloads;
+  return downloads;
+}
+
 }  // namespace
 
 TDownload::TDownload(QWebEngineDownloadRequest* request, const TDownloadChoice& choice,
@@ -75,13 +95,27 @@ TDownload::TDownload(QWebEngineDownloadRequest* request, const TDownloadChoice& 
       FRequest(request),
       FTarget(choice.Path),
       FReplaceConfirmed(choice.ReplaceConfirmed),
-      FFormat(choice.Format) {
+      FFormat(choice.Format),
+      FId(request->id()) {
+  Downloads().insert(FId, this);
   // A half-written file never outlives the program.
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TDownload::Abandon);
 }
 
 TDownload::~TDownload() {
+  if (Downloads().value(FId) == this) Downloads().remove(FId);
   Abandon();
+}
+
+TDownload* TDownload::Resumed(const QWebEngineDownloadRequest& request) {
+  TDownload* download = Downloads().value(request.id());
+  return download && !download->FFinished ? download : nullptr;
+}
+
+bool TDownload::AnyRunning() {
+  for (const TDownload* download : Downloads())
+    if (download->IsRunning()) return true;
+  return false;
 }
 
 QString TDownload::FileName() const {
@@ -90,30 +124,67 @@ QString TDownload::FileName() const {
 
 bool TDownload::Start(QString& error) {
   if (!FRequest || !FStaging.Create(QFileInfo(FTarget).absolutePath(), error)) return false;
-  FRequest->setDownloadDirectory(FStaging.Folder());
-  FRequest->setDownloadFileName(FileName());
-  if (FRequest->isSavePageDownload()) FRequest->setSavePageFormat(FFormat);
-  connect(FRequest, &QWebEngineDownloadRequest::stateChanged, this, &TDownload::StateChanged);
+  Follow(FRequest);
+  return true;
+}
+
+void TDownload::Adopt(QWebEngineDownloadRequest* request) {
+  if (FRequest && FRequest != request) FRequest->disconnect(this);
+  FRequest = request;
+  FInterrupted = false;
+  ++FInterruption;
+  QString error;
+  // The part received is where the engine left it; a folder left empty was removed.
+  if (!FStaging.Restore(error)) {
+    request->cancel();
+    Finish(false, error);
+    return;
+  }
+  emit Resuming();
+  Follow(request);
+}
+
+void TDownload::Follow(QWebEngineDownloadRequest* request) {
+  request->setDownloadDirectory(FStaging.Folder());
+  request->setDownloadFileName(FileName());
+  if (request->isSavePageDownload()) request->setSavePageFormat(FFormat);
+  connect(request, &QWebEngineDownloadRequest::stateChanged, this, &TDownload::StateChanged);
   // The engine may still count bytes after the end (an interrupted download drops to none).
   auto progress = [this] {
-    if (FRequest && !FFinished) emit Progress(FRequest->receivedBytes(), FRequest->totalBytes());
+    if (FRequest && IsRunning()) emit Progress(FRequest->receivedBytes(), FRequest->totalBytes());
   };
-  connect(FRequest, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
-  connect(FRequest, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
-  FRequest->accept();
-  return true;
+  connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
+  connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
+  request->accept();
 }
 
 void TDownload::Cancel() {
   if (FFinished) return;
-  if (FRequest && !FRequest->isFinished())
-    FRequest->cancel();
-  else
-    Finish(false, QStringLiteral("Téléchargement de « %1 » annulé.").arg(FileName()));
+  // An interrupted request only says it is cancelled: the end is told here in every case.
+  if (FRequest && !FRequest->isFinished()) FRequest->cancel();
+  if (!FFinished) Finish(false, QStringLiteral("Téléchargement de « %1 » annulé.").arg(FileName()));
+}
+
+void TDownload::Resume() {
+  if (FFinished || !FInterrupted || !FRequest) return;
+  QString error;
+  if (!FStaging.Restore(error)) {
+    Finish(false, error);
+    return;
+  }
+  FInterrupted = false;
+  ++FInterruption;
+  emit Resuming();
+  FRequest->resume();
 }
 
 void TDownload::StateChanged(QWebEngineDownloadRequest::DownloadState state) {
   if (FFinished) return;
+  // The profile cancels what is left as the application object goes: no window to tell.
+  if (QCoreApplication::closingDown()) {
+    Abandon();
+    return;
+  }
   switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
       Complete();
@@ -122,12 +193,37 @@ void TDownload::StateChanged(QWebEngineDownloadRequest::DownloadState state) {
       Finish(false, QStringLiteral("Téléchargement de « %1 » annulé.").arg(FileName()));
       break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
-      Finish(false, QStringLiteral("Le téléchargement de « %1 » a échoué : %2.")
-                        .arg(FileName(), InterruptionText(FRequest->interruptReason())));
+      Interrupt();
       break;
     default:
       break;
   }
+}
+
+void TDownload::Interrupt() {
+  const QString message = QStringLiteral("Le téléchargement de « %1 » a échoué : %2.")
+                              .arg(FileName(), InterruptionText(FRequest->interruptReason()));
+  // What the engine can no longer resume ends here.
+  if (FRequest->isFinished()) {
+    Finish(false, message);
+    return;
+  }
+  if (FInterrupted) return;
+  FInterrupted = true;
+  emit Interrupted(message);
+  RemoveFolderIfEmpty(40);
+}
+
+// The engine keeps the part it may resume from, or drops it on a thread of its own a little
+// after the interruption is told: an empty folder is not left standing meanwhile.
+void TDownload::RemoveFolderIfEmpty(int triesLeft) {
+  if (FStaging.RemoveIfEmpty() || triesLeft == 0) return;
+  const int interruption = FInterruption;
+  QPointer<TDownload> self = this;
+  QTimer::singleShot(250, this, [self, interruption, triesLeft] {
+    if (self && self->FInterrupted && self->FInterruption == interruption)
+      self->RemoveFolderIfEmpty(triesLeft - 1);
+  });
 }
 
 void TDownload::Complete() {
@@ -169,6 +265,7 @@ TPlaceResult TDownload::PlaceUnderFreeName(const QString& staged, QString& error
 
 void TDownload::Finish(bool saved, const QString& message) {
   FFinished = true;
+  FInterrupted = false;
   FStaging.Discard();
   emit Finished(saved, message);
 }

@@ -12,6 +12,11 @@
 namespace vyn {
 
 void HandleDownloadRequest(QWebEngineDownloadRequest* request) {
+  // A download the engine resumes comes back as a new request: it goes on in its own row.
+  if (TDownload* resumed = TDownload::Resumed(*request)) {
+    resumed->Adopt(request);
+    return;
+  }
   QPointer<TWebBrowser> browser = TWebBrowser::ForPage(request->page());
   QWidget* owner = browser ? browser->window() : QApplication::activeWindow();
   // A new window that carried nothing but this download is blank: its opener holds the dialog.
@@ -40,6 +45,8 @@ void HandleDownloadRequest(QWebEngineDownloadRequest* request) {
   browser->ShowStatusText(QStringLiteral("Téléchargement de « %1 »…").arg(download->FileName()));
   QObject::connect(download, &TDownload::Finished, browser,
                    [browser](bool, const QString& message) { browser->ShowStatusText(message); });
+  QObject::connect(download, &TDownload::Interrupted, browser,
+                   [browser](const QString& message) { browser->ShowStatusText(message); });
 }
 
 }  // namespace vyn

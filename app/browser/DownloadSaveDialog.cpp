@@ -1,6 +1,7 @@
 #include "app/browser/DownloadSaveDialog.h"
 
 #include "app/browser/DownloadName.h"
+#include "app/browser/FrenchFileDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ std::optional<TDownloadChoice> AskWhereToSave(QWidget* parent,
   QFileDialog dialog(parent, QStringLiteral("Enregistrer sous"), DownloadFolder());
   dialog.setObjectName(QStringLiteral("dlgSaveDownload"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  ShowFrenchSizesAndDates(&dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (request.isSavePageDownload()) {

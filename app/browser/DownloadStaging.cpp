@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileCreationMode.h"
 #include "platform/FileDescriptor.h"
@@ -51,6 +52,27 @@ bool TDownloadStaging::Create(const QString& folder, QString& error) {
     return false;
   }
   FFolder = QFile::decodeName(pattern);
+  FRemoved = false;
+  return true;
+}
+
+bool TDownloadStaging::RemoveIfEmpty() {
+  if (FFolder.isEmpty() || FRemoved) return true;
+  // rmdir takes only an empty folder, never a link put in its place.
+  FRemoved = rmdir(QFile::encodeName(FFolder).constData()) == 0;
+  return FRemoved;
+}
+
+bool TDownloadStaging::Restore(QString& error) {
+  if (!FRemoved) return true;
+  // Made anew, never taken over: a name someone else took meanwhile fails.
+  if (mkdir(QFile::encodeName(FFolder).constData(), 0700) != 0) {
+    error =
+        QStringLiteral("Impossible d'écrire dans le dossier « %1 » : %2.")
+            .arg(QDir::toNativeSeparators(QFileInfo(FFolder).absolutePath()), FileErrorText(errno));
+    return false;
+  }
+  FRemoved = false;
   return true;
 }
 
@@ -112,8 +134,9 @@ void RemoveOwnFolder(const QString& folder, int triesLeft) {
 
 void TDownloadStaging::Discard() {
   if (FFolder.isEmpty()) return;
-  RemoveOwnFolder(FFolder, QCoreApplication::instance() ? 40 : 0);
+  if (!FRemoved) RemoveOwnFolder(FFolder, QCoreApplication::instance() ? 40 : 0);
   FFolder.clear();
+  FRemoved = false;
 }
 
 }  // namespace vyn

@@ -27,11 +27,17 @@ public:
   TPlaceResult Place(const QString& stagedPath, const QString& target, bool replace,
                      QString& error);
 
+  // Removes the private folder when it holds nothing; true when it is gone. Restore makes it
+  // again under the same name, for the engine that writes there (false with the reason).
+  bool RemoveIfEmpty();
+  bool Restore(QString& error);
+
   // Removes the private folder and whatever the engine left in it.
   void Discard();
 
 private:
   QString FFolder;
+  bool FRemoved = false;
 };
 
 // What the errno value `error` means for the user, in French.

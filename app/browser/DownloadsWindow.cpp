@@ -1,5 +1,6 @@
 #include "app/browser/DownloadsWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/browser/Download.h"
 
 #include <QFrame>
@@ -34,15 +35,29 @@ QWidget* NewRow(TDownload* download, QWidget* parent) {
   status->setObjectName(QStringLiteral("lblStatus"));
   status->setWordWrap(true);
   status->setTextFormat(Qt::PlainText);
+  SetAccessibleText(
+      progress, QStringLiteral("Progression"),
+      QStringLiteral("Progression du téléchargement de « %1 »").arg(download->FileName()));
   auto* cancel = new QPushButton(QStringLiteral("Annuler"), row);
   cancel->setObjectName(QStringLiteral("bbtCancel"));
+  cancel->setAccessibleDescription(
+      QStringLiteral("Annule le téléchargement de « %1 »").arg(download->FileName()));
+  auto* resume = new QPushButton(QStringLiteral("Reprendre"), row);
+  resume->setObjectName(QStringLiteral("bbtResume"));
+  resume->setAccessibleDescription(
+      QStringLiteral("Reprend le téléchargement de « %1 »").arg(download->FileName()));
+  resume->hide();
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(resume);
+  buttons->addWidget(cancel);
   auto* layout = new QGridLayout(row);
   layout->addWidget(name, 0, 0);
-  layout->addWidget(cancel, 0, 1, 2, 1);
+  layout->addLayout(buttons, 0, 1, 2, 1);
   layout->addWidget(progress, 1, 0);
   layout->addWidget(status, 2, 0, 1, 2);
 
   QObject::connect(cancel, &QPushButton::clicked, download, &TDownload::Cancel);
+  QObject::connect(resume, &QPushButton::clicked, download, &TDownload::Resume);
   QObject::connect(
       download, &TDownload::Progress, row, [progress, status](qint64 received, qint64 total) {
         if (total > 0) {
@@ -53,14 +68,30 @@ QWidget* NewRow(TDownload* download, QWidget* parent) {
           status->setText(QStringLiteral("%1 reçus").arg(SizeText(received)));
         }
       });
-  QObject::connect(download, &TDownload::Finished, row,
-                   [name, progress, status, cancel, download](bool saved, const QString& message) {
-                     name->setText(download->FileName());
+  QObject::connect(
+      download, &TDownload::Finished, row,
+      [name, progress, status, cancel, resume, download](bool saved, const QString& message) {
+        name->setText(download->FileName());
+        progress->hide();
+        cancel->hide();
+        resume->hide();
+        status->setText(message);
+        status->setStyleSheet(saved ? QString() : QStringLiteral("color: #a00000"));
+      });
+  // An interrupted download ends its row but for the way to resume it or give it up.
+  QObject::connect(download, &TDownload::Interrupted, row,
+                   [progress, status, resume](const QString& message) {
                      progress->hide();
-                     cancel->hide();
+                     resume->show();
                      status->setText(message);
-                     if (!saved) status->setStyleSheet(QStringLiteral("color: #a00000"));
+                     status->setStyleSheet(QStringLiteral("color: #a00000"));
                    });
+  QObject::connect(download, &TDownload::Resuming, row, [progress, status, resume] {
+    resume->hide();
+    progress->show();
+    status->setText(QStringLiteral("Reprise…"));
+    status->setStyleSheet(QString());
+  });
   return row;
 }
 
@@ -74,6 +105,7 @@ TDownloadsWindow* TDownloadsWindow::Instance() {
 
 TDownloadsWindow::TDownloadsWindow() : QWidget(nullptr, Qt::Window) {
   setObjectName(QStringLiteral("frmDownloads"));
+  SetAccessibleRole(this, QAccessible::Window);
   setWindowTitle(QStringLiteral("Téléchargements"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -84,6 +116,7 @@ TDownloadsWindow::TDownloadsWindow() : QWidget(nullptr, Qt::Window) {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
+  SetAccessibleText(scroll, QStringLiteral("Liste des téléchargements"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
@@ -94,6 +127,13 @@ void TDownloadsWindow::Add(TDownload* download) {
   download->SetDialogParent(this);
   show();
   raise();
+}
+
+void TDownloadsWindow::Open() {
+  TDownloadsWindow* window = Instance();
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace vyn

@@ -1,7 +1,8 @@
 #pragma once
 // The small downloads window: one row per download of this run, newest first, with its name,
-// its progress, how it ended and a button to cancel it while it runs. Made on the first
-// download; it shows itself without taking the focus from the page.
+// its progress, how it ended, a button to cancel it while it runs and one to resume it when
+// its connection was cut. Made on the first download; it shows itself without taking the
+// focus from the page. Ctrl+J opens it, with the focus, at any time.
 
 #include <QWidget>
 
@@ -18,6 +19,8 @@ public:
   static TDownloadsWindow* Instance();
 
   void Add(TDownload* download);
+  // Shows the window, made when needed, and gives it the focus.
+  static void Open();
 
 private:
   TDownloadsWindow();

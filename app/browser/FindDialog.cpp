@@ -1,4 +1,5 @@
 #include "app/browser/FindDialog.h"
+#include "app/Accessibility.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,6 +21,8 @@ TFindDialog::TFindDialog(QWebEnginePage* page, QWidget* parent)
       FStatus(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Rechercher"));
   FText->setObjectName(QStringLiteral("edtFind"));
+  SetAccessibleText(FText, QStringLiteral("Rechercher"),
+                    QStringLiteral("Texte à rechercher dans la page"));
   FStatus->setObjectName(QStringLiteral("lblStatus"));
   auto* next = new QPushButton(QStringLiteral("Suivant"), this);
   auto* previous = new QPushButton(QStringLiteral("Précédent"), this);

@@ -1,7 +1,8 @@
 #pragma once
-// The page alone on the whole screen, for a video or a page that asked for it: the window
-// borrows the control's view and shows for a moment how to leave (Escape). The control takes
-// its view back before it deletes the window.
+// The page alone on the whole screen, for a video or a page that asked for it: the window's own
+// view takes the control's page (a view moved to another window draws nothing) and shows for a
+// while, whole and centred, how to leave (Escape). Deleting the window gives the page back to
+// the control's view.
 
 #include <QWidget>
 
@@ -13,9 +14,20 @@ namespace vyn {
 class TFullScreenWindow : public QWidget {
   Q_OBJECT
 public:
-  explicit TFullScreenWindow(QWebEngineView* view);
+  explicit TFullScreenWindow(QWebEngineView* controlView);
+  ~TFullScreenWindow() override;
 
+  QWebEngineView* View() const { return FView; }
   QLabel* lblNotice;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  // Closed by the window manager, the page leaves full screen as with Escape.
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  QWebEngineView* FView;
+  QWebEngineView* FControlView;
 };
 
 }  // namespace vyn

@@ -1,5 +1,7 @@
 #include "app/browser/PermissionRequests.h"
 
+#include "app/browser/GeolocationProbe.h"
+
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +23,10 @@ QString SiteOf(const QUrl& origin) {
 
 void Answer(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature,
             bool granted) {
+  if (granted && feature == QWebEnginePage::Geolocation) {
+    GrantGeolocationIfAvailable(page, origin);
+    return;
+  }
   page->setFeaturePermission(
       origin, feature,
       granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);

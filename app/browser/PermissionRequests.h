@@ -1,7 +1,8 @@
 #pragma once
 // A page asks to use the position, notifications, the camera, the microphone, the screen or
 // the mouse pointer: the user answers "Autoriser" or "Bloquer" for that site, and the answer
-// holds for the site until the program ends.
+// holds for the site until the program ends. A position granted on a machine that has none to
+// give is refused to the page at once (GeolocationProbe.h), so that the page never waits.
 
 #include <QWebEnginePage>
 

@@ -1,9 +1,11 @@
 #include "app/browser/PopupWindow.h"
 
+#include "app/Accessibility.h"
 #include "app/ErrorReporting.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
+#include "app/browser/WindowKeys.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -20,6 +22,7 @@ TPopupWindow::TPopupWindow(const TFeatureSwitches& switches, QWidget* owner, con
       StatusLine(new TStatusLine(this)),
       FDefaultSize(defaultSize) {
   setObjectName(QStringLiteral("frmPopup"));
+  SetAccessibleRole(this, QAccessible::Window);
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_QuitOnClose, false);
   WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
@@ -40,9 +43,13 @@ TPopupWindow::TPopupWindow(const TFeatureSwitches& switches, QWidget* owner, con
       setWindowTitle(document->Title().trimmed());
   });
   connect(WebBrowser, &TWebBrowser::StatusTextChange, StatusLine, &TStatusLine::ShowStatusText);
+  connect(WebBrowser, &TWebBrowser::BlockedPopupNotice, StatusLine, &TStatusLine::ShowActionText);
+  connect(StatusLine, &TStatusLine::StatusTextActivated, WebBrowser,
+          [this] { RunReportingErrors([this] { WebBrowser->OpenBlockedPopup(); }); });
   connect(WebBrowser, &TWebBrowser::WindowClosing, this, &QWidget::close);
   connect(WebBrowser->View()->page(), &QWebEnginePage::geometryChangeRequested, this,
           &TPopupWindow::PlacePage);
+  AddWindowKeys(this, WebBrowser, wkPopup);
   qApp->installEventFilter(this);
   PlacePage(requested);
 }

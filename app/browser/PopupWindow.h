@@ -2,8 +2,8 @@
 // A window a page opens (window.open, a link to a new window): a browser control of its own
 // above the same status line as the main window's (zone, padlock, address), with the same
 // keys, at the size the page asked for within the screen. It belongs to the browser's main
-// window: it closes with it and when its page asks (window.close()), and never keeps the
-// program running on its own.
+// window: it closes with it, when its page asks (window.close()) and on Ctrl+W, and never
+// keeps the program running on its own.
 
 #include "app/browser/FeatureSwitches.h"
 

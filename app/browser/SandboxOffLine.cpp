@@ -14,7 +14,7 @@ QLabel* CreateSandboxOffLine(QWidget* parent) {
       "background-color: #c00000; color: white; font-weight: bold; padding: 2px 8px"));
   // A narrow window cuts the text instead of growing.
   line->setMinimumWidth(1);
-  line->setToolTip(line->text());
+  line->setAccessibleName(line->text());
   return line;
 }
 

@@ -1,9 +1,12 @@
 #include "app/browser/WebBrowser.h"
 
+#include "app/ErrorReporting.h"
 #include "app/Resources.h"
+#include "app/browser/BlockedPopups.h"
 #include "app/browser/BrowserAccelerators.h"
 #include "app/browser/BrowserProfile.h"
 #include "app/browser/CertificateErrorDialog.h"
+#include "app/browser/CertificateRefusal.h"
 #include "app/browser/CrashedPage.h"
 #include "app/browser/FullScreenWindow.h"
 #include "app/browser/LoginDialog.h"
@@ -32,6 +35,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace vyn {
 
@@ -104,14 +109,20 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
           [this](const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost) {
             AskForLogin(window(), url, authenticator, proxyHost);
           });
-  connect(
-      FPage, &QWebEnginePage::certificateError, this,
-      [this](const QWebEngineCertificateError& error) { HandleCertificateError(error, window()); });
+  connect(FPage, &QWebEnginePage::certificateError, this,
+          [this](const QWebEngineCertificateError& error) {
+            HandleCertificateError(
+                error, window(),
+                [self = QPointer<TWebBrowser>(this)](const QUrl& url, const QString& problem) {
+                  if (self) self->CertificateRefused(url, problem);
+                });
+          });
   connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
           [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             AskFeaturePermission(FPage, window(), origin, feature);
           });
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
+  connect(FPage, &TWebBrowserPage::PopupBlocked, this, &TWebBrowser::PopupBlocked);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
   connect(FPage, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::PageFullScreenRequested);
   connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
@@ -122,9 +133,10 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
 }
 
 TWebBrowser::~TWebBrowser() {
-  // The page must go before the profile it uses; the view may be in the full-screen window.
-  delete FView;
+  // The page must go before the profile it uses: the full-screen window gives it back to the
+  // view, which deletes it.
   delete FFullScreen;
+  delete FView;
 }
 
 TWebBrowser* TWebBrowser::ForPage(const QWebEnginePage* page) {
@@ -132,8 +144,9 @@ TWebBrowser* TWebBrowser::ForPage(const QWebEnginePage* page) {
   return ours ? ours->Browser() : nullptr;
 }
 
+// Through the page, never the view: the page may be away in the full-screen window.
 void TWebBrowser::NavigateTo(const QUrl& url) {
-  FView->load(url);
+  FPage->load(url);
 }
 
 void TWebBrowser::Navigate2(const QString& url) {
@@ -155,19 +168,19 @@ void TWebBrowser::GoSearch() {
 
 void TWebBrowser::GoBack() {
   if (!FPage->history()->canGoBack()) throw EWebBrowserError("Aucune page précédente");
-  FView->back();
+  FPage->triggerAction(QWebEnginePage::Back);
 }
 
 void TWebBrowser::GoForward() {
   if (!FPage->history()->canGoForward()) throw EWebBrowserError("Aucune page suivante");
-  FView->forward();
+  FPage->triggerAction(QWebEnginePage::Forward);
 }
 
 void TWebBrowser::Refresh() {
-  FView->reload();
+  FPage->triggerAction(QWebEnginePage::Reload);
 }
 void TWebBrowser::Stop() {
-  FView->stop();
+  FPage->triggerAction(QWebEnginePage::Stop);
 }
 
 void TWebBrowser::ExecWB(int command, int option) {
@@ -255,9 +268,9 @@ bool TWebBrowser::RouteKeyEvent(QObject* watched, QEvent* event) {
   if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::Wheel) ||
       !watched->isWidgetType())
     return false;
-  // The view may be away in the full-screen window.
+  // The page may be away in the full-screen window.
   auto* target = static_cast<QWidget*>(watched);
-  if (!isAncestorOf(target) && !FView->isAncestorOf(target)) return false;
+  if (!isAncestorOf(target) && !(FFullScreen && FFullScreen->isAncestorOf(target))) return false;
   if (type == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     const int delta = wheel->angleDelta().y();
@@ -310,12 +323,32 @@ QString TWebBrowser::LocationURL() const {
   return FPage->url().toString();
 }
 
+void TWebBrowser::CertificateRefused(const QUrl& url, const QString& problem) {
+  // A refused picture or frame of another site leaves the page as it is.
+  if (!FBusy || url.host() != FRequestedUrl.host()) return;
+  FRefusedHost = url.host();
+  FRefusalProblem = problem;
+}
+
+void TWebBrowser::LeaveRefusedSite() {
+  const QString host = std::exchange(FRefusedHost, QString());
+  if (FPage->history()->canGoBack()) {
+    FPage->triggerAction(QWebEnginePage::Back);
+    return;
+  }
+  FPage->setHtml(CertificateRefusalPage(host, FRefusalProblem),
+                 QUrl(QStringLiteral("about:blank")));
+}
+
 void TWebBrowser::PageNavigationRequested(const QUrl& url, bool isMainFrame) {
+  if (isMainFrame) FRequestedUrl = url;
   // A frame's navigation reports no end of its own: only while the page loads does it show.
   if (isMainFrame || FBusy) emit BeforeNavigate2(url.toString());
 }
 
 void TWebBrowser::PageLoadStarted() {
+  // Full screen belongs to the page that asked for it, not to the next one.
+  if (IsFullScreen()) FPage->triggerAction(QWebEnginePage::ExitFullScreen);
   if (FIgnoreNextLoad) {
     FIgnoreNextLoad = false;
     FIgnoringLoad = true;
@@ -358,6 +391,12 @@ void TWebBrowser::PageLoadFinished(bool errorPage) {
   }
   if (!FBusy) return;
   FBusy = false;
+  // The engine's page for a refused certificate is no place to stay: back to the page before,
+  // else a page that says why.
+  if (errorPage && !FRefusedHost.isEmpty())
+    QTimer::singleShot(0, this, &TWebBrowser::LeaveRefusedSite);
+  else
+    FRefusedHost.clear();
   FDocument->SetErrorPage(errorPage);
   if (!FNavigateCompleted || errorPage) {
     FHasDocument = true;
@@ -387,9 +426,9 @@ void TWebBrowser::PageSelectionChanged() {
 
 void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   // Left unanswered, the request reaches the page's createWindow, which refuses it.
-  if (!request.isUserInitiated() && FSwitches.PopupManagement.value_or(true)) {
-    ShowStatusText(
-        QStringLiteral("Fenêtre publicitaire bloquée : %1").arg(request.requestedUrl().toString()));
+  if (!request.isUserInitiated() && FSwitches.PopupManagement.value_or(true) &&
+      !PopupsAllowedFor(FPage->url())) {
+    PopupBlocked(request.requestedUrl());
     return;
   }
   auto* popup =
@@ -403,6 +442,25 @@ void TWebBrowser::PageNewWindowRequested(QWebEngineNewWindowRequest& request) {
   popup->show();
 }
 
+void TWebBrowser::PopupBlocked(const QUrl& url) {
+  FBlockedPopup = url;
+  emit BlockedPopupNotice(QStringLiteral("Fenêtre publicitaire bloquée : %1").arg(url.toString()));
+}
+
+void TWebBrowser::OpenBlockedPopup() {
+  const QUrl url = std::exchange(FBlockedPopup, QUrl());
+  if (url.isEmpty()) return;
+  emit StatusTextChange(QString());
+  auto* popup = new TPopupWindow(FSwitches, MainWindowOf(this), QRect(), FView->size());
+  popup->show();
+  popup->WebBrowser->NavigateTo(url);
+  const QUrl site = FPage->url();
+  if (!PopupsAllowedFor(site) && AskToAllowPopups(window(), site)) {
+    AllowPopupsFor(site);
+    FPage->LetPopupsThrough();
+  }
+}
+
 void TWebBrowser::PageFullScreenRequested(QWebEngineFullScreenRequest request) {
   request.accept();
   if (!request.toggleOn())
@@ -413,8 +471,6 @@ void TWebBrowser::PageFullScreenRequested(QWebEngineFullScreenRequest request) {
 
 void TWebBrowser::LeaveFullScreen() {
   if (!FFullScreen) return;
-  FStack->insertWidget(0, FView);
-  FStack->setCurrentWidget(FView);
   delete FFullScreen;
   FView->setFocus();
 }

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QKeyEvent;
@@ -76,6 +77,9 @@ public:
 
   // The status line of the control's window says `text`.
   void ShowStatusText(const QString& text);
+  // Opens the popup the page was last refused, and asks whether its site may open popups until
+  // the program ends.
+  void OpenBlockedPopup();
   // Nothing was ever shown: a new window whose only navigation turned into a download.
   bool IsBlank() const;
   // A download left this control's page; a window that showed nothing else closes.
@@ -91,10 +95,14 @@ signals:
   void ProgressChange(int progress, int progressMax);
   void CommandStateChange(int command, bool enable);
   void StatusTextChange(const QString& text);
+  // A popup was blocked: the status line says `text`, and activated, runs OpenBlockedPopup.
+  void BlockedPopupNotice(const QString& text);
   // The page asked its window to close, or the window carried nothing but a download.
   void WindowClosing();
 
 private:
+  void CertificateRefused(const QUrl& url, const QString& problem);
+  void LeaveRefusedSite();
   void PageNavigationRequested(const QUrl& url, bool isMainFrame);
   void PageLoadStarted();
   void PageLoadProgress(int percent);
@@ -103,6 +111,7 @@ private:
   void PageLoadFinished(bool errorPage);
   void PageSelectionChanged();
   void PageNewWindowRequested(QWebEngineNewWindowRequest& request);
+  void PopupBlocked(const QUrl& url);
   void PageFullScreenRequested(QWebEngineFullScreenRequest request);
   void PageRenderProcessTerminated(int status);
   void PagePrintRequested();
@@ -117,6 +126,11 @@ private:
   TWebDocument* FDocument;
   TCrashedPagePanel* FCrashedPage = nullptr;
   QPointer<TFullScreenWindow> FFullScreen;
+  // The main frame's last navigation, and the host whose certificate was refused in it.
+  QUrl FRequestedUrl;
+  QUrl FBlockedPopup;
+  QString FRefusedHost;
+  QString FRefusalProblem;
   bool FHasDocument = false;
   bool FBusy = false;
   bool FNavigateCompleted = false;

@@ -1,5 +1,6 @@
 #include "app/browser/WebBrowserPage.h"
 
+#include "app/browser/BlockedPopups.h"
 #include "app/browser/PageDialogs.h"
 
 #include <QWebEngineSettings>
@@ -11,8 +12,10 @@ TWebBrowserPage::TWebBrowserPage(QWebEngineProfile* profile, const TFeatureSwitc
                                  TWebBrowser* browser, QObject* parent)
     : QWebEnginePage(profile, parent), FSwitches(switches), FBrowser(browser) {
   QWebEngineSettings* options = settings();
-  // Every new window comes to the control, which opens it or says it blocked it.
-  options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  // A window a script opens without a click is refused by the engine (window.open returns null)
+  // and reported to the control; any other comes to the control, which opens it.
+  options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, !BlocksPopups());
+  if (BlocksPopups()) ReportBlockedPopups(this);
   options->setAttribute(QWebEngineSettings::PluginsEnabled, true);
   options->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   options->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
@@ -28,8 +31,25 @@ bool TWebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, b
   }
   if (isMainFrame && FSwitches.BlocksLocalScripts())
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !url.isLocalFile());
+  if (isMainFrame && BlocksPopups())
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, PopupsAllowedFor(url));
   emit NavigationRequested(url, isMainFrame);
   return true;
+}
+
+void TWebBrowserPage::LetPopupsThrough() {
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+}
+
+void TWebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                               const QString& message, int lineNumber,
+                                               const QString& sourceID) {
+  if (const QUrl blocked = BlockedPopupOf(message);
+      level == InfoMessageLevel && !blocked.isEmpty()) {
+    emit PopupBlocked(blocked);
+    return;
+  }
+  QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }
 
 QWebEnginePage* TWebBrowserPage::createWindow(WebWindowType) {

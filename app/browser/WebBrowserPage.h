@@ -20,11 +20,15 @@ public:
                   TWebBrowser* browser, QObject* parent);
 
   TWebBrowser* Browser() const { return FBrowser; }
+  // Scripts of the current page may open windows without a click.
+  void LetPopupsThrough();
 
 signals:
   void NavigationRequested(const QUrl& url, bool isMainFrame);
   // A navigation the switches forbid; the engine still reports an empty load for it.
   void NavigationRefused(const QUrl& url);
+  // The page opened a window without a click, which was not opened.
+  void PopupBlocked(const QUrl& url);
 
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -35,9 +39,12 @@ protected:
   bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
   bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
                         const QString& defaultValue, QString* result) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int lineNumber, const QString& sourceID) override;
 
 private:
   QWidget* DialogParent() const;
+  bool BlocksPopups() const { return FSwitches.PopupManagement.value_or(true); }
 
   TFeatureSwitches FSwitches;
   TWebBrowser* FBrowser;

@@ -8,25 +8,26 @@
 
 namespace vyn {
 
-TWebDocument::TWebDocument(QWebEngineView* view, QObject* parent) : QObject(parent), FView(view) {}
+TWebDocument::TWebDocument(QWebEngineView* view, QObject* parent)
+    : QObject(parent), FView(view), FPage(view->page()) {}
 
 QString TWebDocument::Title() const {
   if (FCrashed) return TCrashedPagePanel::Title();
-  return FUntitled ? QString() : FView->page()->title();
+  return FUntitled ? QString() : FPage->title();
 }
 
 QString TWebDocument::LocationProtocol() const {
   if (FErrorPage) return QStringLiteral("chrome-error:");
-  return FView->page()->url().scheme() + QLatin1Char(':');
+  return FPage->url().scheme() + QLatin1Char(':');
 }
 
 bool TWebDocument::CertificateAcceptedByHand() const {
-  return HasCertificateException(FView->page()->url().host());
+  return HasCertificateException(FPage->url().host());
 }
 
 void TWebDocument::ShowFindDialog() {
   if (!FFindDialog) {
-    FFindDialog = new TFindDialog(FView->page(), FView->window());
+    FFindDialog = new TFindDialog(FPage, FView->window());
     FFindDialog->setAttribute(Qt::WA_DeleteOnClose);
   }
   FFindDialog->show();

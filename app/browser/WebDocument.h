@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace vyn {
@@ -40,6 +41,8 @@ public:
 
 private:
   QWebEngineView* FView;
+  // The view's page, also while it shows in the full-screen window.
+  QWebEnginePage* FPage;
   QString FSelectionType = QStringLiteral("None");
   bool FErrorPage = false;
   bool FUntitled = false;

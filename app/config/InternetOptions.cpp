@@ -1,4 +1,5 @@
 #include "app/config/InternetOptions.h"
+#include "app/Accessibility.h"
 
 #include "app/config/DialogButtonGlyphs.h"
 #include "app/MainForm.h"
@@ -124,12 +125,15 @@ QWidget* TfrmInternetOptions::BuildSecurityPage() {
   layout->addWidget(new QLabel(QStringLiteral("Zone :"), page), 0, 0);
   cbxZone = new QComboBox(page);
   cbxZone->setObjectName(QStringLiteral("cbxZone"));
+  SetAccessibleText(cbxZone, QStringLiteral("Zone"), QStringLiteral("Zone de sécurité modifiée"));
   for (int zone : EditedZones) cbxZone->addItem(ZoneDisplayName(zone), zone);
   layout->addWidget(cbxZone, 0, 1, 1, 2);
 
   layout->addWidget(new QLabel(QStringLiteral("Ajouter ce site à la zone :"), page), 1, 0, 1, 3);
   edtSite = new QLineEdit(page);
   edtSite->setObjectName(QStringLiteral("edtSite"));
+  SetAccessibleText(edtSite, QStringLiteral("Ajouter ce site à la zone"),
+                    QStringLiteral("Adresse ou modèle d'adresses du site"));
   edtSite->setPlaceholderText(QStringLiteral("https://www.exemple.fr ou *.exemple.fr"));
   edtSite->installEventFilter(this);
   layout->addWidget(edtSite, 2, 0, 1, 2);
@@ -141,6 +145,7 @@ QWidget* TfrmInternetOptions::BuildSecurityPage() {
   layout->addWidget(new QLabel(QStringLiteral("Sites Web :"), page), 3, 0, 1, 3);
   lstSites = new QListWidget(page);
   lstSites->setObjectName(QStringLiteral("lstSites"));
+  SetAccessibleText(lstSites, QStringLiteral("Sites Web"), QStringLiteral("Sites de la zone"));
   layout->addWidget(lstSites, 4, 0, 2, 2);
   bbtRemoveSite = new QPushButton(QStringLiteral("Supprimer"), page);
   bbtRemoveSite->setObjectName(QStringLiteral("bbtRemoveSite"));

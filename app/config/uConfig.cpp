@@ -1,4 +1,5 @@
 #include "app/config/uConfig.h"
+#include "app/Accessibility.h"
 
 #include "app/config/DialogButtonGlyphs.h"
 #include "app/config/ToolbarButtons.h"
@@ -41,6 +42,8 @@ TfrmConfiguration::TfrmConfiguration(QWidget* parent) : QDialog(parent) {
   lbledtHomePageLabel = new QLabel(QStringLiteral("Home page"), Panel3);
   lbledtHomePageLabel->setGeometry(16, 8, 533, 13);
   lbledtHomePageLabel->setBuddy(lbledtHomePage);
+  SetAccessibleText(lbledtHomePage, QStringLiteral("Page d'accueil"),
+                    QStringLiteral("Adresse de la page ouverte au démarrage"));
 
   Label1 = new QLabel(QStringLiteral("Boutons visibles"), Panel3);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -49,6 +52,8 @@ TfrmConfiguration::TfrmConfiguration(QWidget* parent) : QDialog(parent) {
   // Three columns filled top to bottom, then left to right.
   chklbxVisibleButtons = new QListWidget(Panel3);
   chklbxVisibleButtons->setObjectName(QStringLiteral("chklbxVisibleButtons"));
+  SetAccessibleText(chklbxVisibleButtons, QStringLiteral("Boutons visibles"),
+                    QStringLiteral("Boutons montrés dans la barre de la fenêtre"));
   chklbxVisibleButtons->setGeometry(16, 67, 533, 78);
   chklbxVisibleButtons->setFlow(QListView::TopToBottom);
   chklbxVisibleButtons->setWrapping(true);

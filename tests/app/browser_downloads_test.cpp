@@ -8,7 +8,9 @@
 #include "MainWindowFixture.h"
 #include "WhenModal.h"
 
+#include "app/GlyphButton.h"
 #include "app/browser/DownloadName.h"
+#include "app/browser/FrenchFileDialog.h"
 #include "app/browser/DownloadsWindow.h"
 #include "app/browser/PopupWindow.h"
 #include "app/browser/StatusLine.h"
@@ -18,20 +20,26 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
 #include <QFrame>
+#include <QLocale>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace vyn;
@@ -69,6 +77,32 @@ std::shared_ptr<TSaveDialogSeen> AnswerSaveDialog(const QString& path,
   });
   return seen;
 }
+
+// Answers every save dialog that opens while it lives: the first with `path`, any further one
+// (a download that should not have asked again) by cancelling it; counts them.
+class TSaveDialogs : public QObject {
+public:
+  explicit TSaveDialogs(const QString& path) : FPath(path) {
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog == FLast) return;
+      FLast = dialog;
+      if (++Count > 1) {
+        dialog->reject();
+        return;
+      }
+      dialog->selectFile(FPath);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    FTimer.start(10);
+  }
+  int Count = 0;
+
+private:
+  QString FPath;
+  QTimer FTimer;
+  QPointer<QFileDialog> FLast;
+};
 
 // The newest row of the downloads window.
 QFrame* NewestDownload() {
@@ -132,6 +166,11 @@ class TBrowserDownloadsTest : public QObject {
   TLoopbackServer FHttp{false};
   std::string FReport;
   std::atomic<bool> FReleaseSlow{false};
+  // The big file: cut after 512 KiB of each answer while FCutBigFile holds.
+  std::string FBigFile;
+  std::atomic<bool> FCutBigFile{true};
+  std::mutex FRangesLock;
+  std::vector<std::string> FRanges;  // the Range header of each request, "" for none
   std::unique_ptr<test::TIsolatedEnvironment> FCase;
 
   QString Folder(const QString& name) {
@@ -181,6 +220,30 @@ private slots:
                                               return true;
                                             });
     });
+    for (int i = 0; i < 4 * 1024 * 1024; ++i)
+      FBigFile.push_back(static_cast<char>((i * 131 + i / 4096) % 251));
+    // 4 MiB announced with validators, so that a resumption may ask for the rest only.
+    FHttp.Routes().Get(
+        "/gros", [this](const httplib::Request& request, httplib::Response& response) {
+          {
+            std::lock_guard<std::mutex> lock(FRangesLock);
+            FRanges.push_back(request.get_header_value("Range"));
+          }
+          response.set_header("Content-Disposition", "attachment; filename=\"gros.bin\"");
+          response.set_header("ETag", "\"gros-1\"");
+          response.set_header("Last-Modified", "Mon, 01 Dec 2025 10:00:00 GMT");
+          response.set_header("Accept-Ranges", "bytes");
+          auto sent = std::make_shared<size_t>(0);
+          response.set_content_provider(
+              FBigFile.size(), "application/octet-stream",
+              [this, sent](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (FCutBigFile && *sent >= 512 * 1024) return false;
+                const size_t block = std::min<size_t>(length, 64 * 1024);
+                sink.write(FBigFile.data() + offset, block);
+                *sent += block;
+                return true;
+              });
+        });
     const std::string pdf = MakePdf();
     FHttp.Routes().Get("/doc.pdf", [pdf](const httplib::Request&, httplib::Response& response) {
       response.set_content(pdf, "application/pdf");
@@ -190,12 +253,12 @@ private slots:
                          response.set_header("Content-Disposition", "attachment");
                          response.set_content(pdf, "application/pdf");
                        });
-    test::ServeHtml(
-        FHttp.Routes(), "/links",
-        "<html><head><title>Liens</title></head><body><p>un</p>"
-        "<a id='attachment' href='/rapport'>rapport</a>"
-        "<a id='named' href='/data.bin' download='donn\xc3\xa9\x65s.csv'>csv</a>"
-        "<a id='slow' href='/slow'>lent</a><a id='cut' href='/coupe'>coupe</a></body></html>");
+    test::ServeHtml(FHttp.Routes(), "/links",
+                    "<html><head><title>Liens</title></head><body><p>un</p>"
+                    "<a id='attachment' href='/rapport'>rapport</a>"
+                    "<a id='named' href='/data.bin' download='donn\xc3\xa9\x65s.csv'>csv</a>"
+                    "<a id='slow' href='/slow'>lent</a><a id='cut' href='/coupe'>coupe</a>"
+                    "<a id='big' href='/gros'>gros</a></body></html>");
     // One big link to a new window, for a real click.
     test::ServeHtml(FHttp.Routes(), "/blank",
                     "<html><head><title>Nouvelle fenetre</title></head><body style='margin:0'>"
@@ -208,6 +271,22 @@ private slots:
   void init() {
     FCase = std::make_unique<test::TIsolatedEnvironment>();
     FReleaseSlow = false;
+    FCutBigFile = true;
+    std::lock_guard<std::mutex> lock(FRangesLock);
+    FRanges.clear();
+  }
+
+  // Waits until download number `count` of the run offers to resume, the engine having given
+  // up on its own.
+  bool WaitForResumeOffer(int count) {
+    return test::WaitFor(
+        [count] {
+          return DownloadCount() >= count &&
+                 NewestDownload()
+                     ->findChild<QPushButton*>(QStringLiteral("bbtResume"))
+                     ->isVisible();
+        },
+        60000);
   }
 
   void cleanup() {
@@ -249,6 +328,28 @@ private slots:
         SafeDownloadName(QString(300, QChar(0xe9)) + QStringLiteral(".tar.gz"), QString());
     QVERIFY(name.toUtf8().size() <= 255);
     QVERIFY(name.endsWith(QStringLiteral(".tar.gz")));
+  }
+
+  void saveDialogShowsFrenchSizesAndDates() {
+    const QString folder = Folder(QStringLiteral("liste"));
+    const QString path = QDir(folder).filePath(QStringLiteral("rapport.txt"));
+    Write(path, QByteArray(3000, 'x'));
+    Write(QDir(folder).filePath(QStringLiteral("court.txt")), QByteArray(12, 'x'));
+    QFileDialog dialog(nullptr, QStringLiteral("Enregistrer sous"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFrenchSizesAndDates(&dialog);
+    auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel());
+    QVERIFY(files);
+    auto shown = [&](const QString& file, int column) {
+      const QModelIndex index = files->index(QDir(folder).filePath(file), column);
+      return dialog.proxyModel()->mapFromSource(index).data().toString();
+    };
+    QVERIFY(test::WaitFor([&] { return !shown(QStringLiteral("rapport.txt"), 1).isEmpty(); }));
+    QCOMPARE(shown(QStringLiteral("rapport.txt"), 1), QStringLiteral("2,93 Kio"));
+    QCOMPARE(shown(QStringLiteral("court.txt"), 1), QStringLiteral("12 octets"));
+    QCOMPARE(shown(QStringLiteral("rapport.txt"), 3),
+             QLocale(QLocale::French, QLocale::France)
+                 .toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
   }
 
   void attachmentIsSavedWholeUnderTheChosenName() {
@@ -330,6 +431,106 @@ private slots:
     QCOMPARE(status, QStringLiteral("Le téléchargement de « coupe.bin » a échoué : la connexion au "
                                     "serveur a été interrompue."));
     QTRY_COMPARE(Entries(folder).join(QLatin1Char(' ')), QString());
+  }
+
+  void cutConnectionIsResumedInItsOwnRow() {
+    test::StoreHomePage(FHttp.Url("/links"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    TDownloadsWindow::Instance()->show();
+    const QString folder = Folder(QStringLiteral("coupure"));
+    const QString target = QDir(folder).filePath(QStringLiteral("gros.bin"));
+    const int before = DownloadCount();
+    TSaveDialogs dialogs(target);
+    ClickLink(window, "big");
+    QVERIFY(WaitForResumeOffer(before + 1));
+    QFrame* row = NewestDownload();
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Le téléchargement de « gros.bin » a échoué : la connexion au "
+                            "serveur a été interrompue."));
+    // The engine tried again on its own, in the same row, without asking.
+    QCOMPARE(dialogs.Count, 1);
+    QCOMPARE(DownloadCount(), before + 1);
+    QVERIFY(!QFile::exists(target));
+
+    FCutBigFile = false;
+    row->findChild<QPushButton*>(QStringLiteral("bbtResume"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(row->findChild<QLabel*>(QStringLiteral("lblStatus"))
+                                 ->text()
+                                 .contains(QStringLiteral("enregistré")),
+                             60000);
+    QCOMPARE(ReadAll(target), QByteArray::fromStdString(FBigFile));
+    QCOMPARE(Entries(folder), QStringList{QStringLiteral("gros.bin")});
+    QCOMPARE(dialogs.Count, 1);
+    QCOMPARE(DownloadCount(), before + 1);
+    // The rest was asked for, not the whole file again.
+    std::lock_guard<std::mutex> lock(FRangesLock);
+    QVERIFY(QByteArray::fromStdString(FRanges.back()).startsWith("bytes="));
+  }
+
+  void interruptedDownloadIsCancelledWithNothingLeft() {
+    test::StoreHomePage(FHttp.Url("/links"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    const QString folder = Folder(QStringLiteral("abandon"));
+    const int before = DownloadCount();
+    TSaveDialogs dialogs(QDir(folder).filePath(QStringLiteral("gros.bin")));
+    ClickLink(window, "big");
+    QVERIFY(WaitForResumeOffer(before + 1));
+    NewestDownload()->findChild<QPushButton*>(QStringLiteral("bbtCancel"))->click();
+    QCOMPARE(NewestDownload()->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Téléchargement de « gros.bin » annulé."));
+    QVERIFY(NewestDownload()->findChild<QPushButton*>(QStringLiteral("bbtResume"))->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(Entries(folder), QStringList(), 15000);
+  }
+
+  void ctrlJOpensTheDownloadsWindow() {
+    test::StoreHomePage(FHttp.Url("/links"));
+    test::TMainWindow window;
+    QWidget* page = window.FocusedPage();
+    QVERIFY(page);
+    TDownloadsWindow::Instance()->close();
+    QVERIFY(!TDownloadsWindow::Instance()->isVisible());
+    QTest::keyClick(page, Qt::Key_J, Qt::ControlModifier);
+    QTRY_VERIFY(TDownloadsWindow::Instance()->isVisible());
+    // From the toolbar too, once closed again.
+    TDownloadsWindow::Instance()->close();
+    window.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.Form.get()));
+    window.Form->bbtGoHome->setFocus();
+    QTest::keyClick(window.Form->bbtGoHome, Qt::Key_J, Qt::ControlModifier);
+    QTRY_VERIFY(TDownloadsWindow::Instance()->isVisible());
+  }
+
+  void quittingDuringADownloadAsksFirst() {
+    test::StoreHomePage(FHttp.Url("/links"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    const int before = DownloadCount();
+    AnswerSaveDialog(QDir(Folder(QStringLiteral("quitter"))).filePath(QStringLiteral("lent.bin")));
+    ClickLink(window, "slow");
+    QVERIFY(test::WaitFor([&] {
+      return DownloadCount() > before && NewestDownload()
+                                             ->findChild<QLabel*>(QStringLiteral("lblStatus"))
+                                             ->text()
+                                             .contains(QStringLiteral("reçus"));
+    }));
+    QString asked;
+    auto answer = [&asked](const char* button) {
+      test::WhenModal<QMessageBox>([&asked, button](QMessageBox* box) {
+        asked = box->text();
+        box->findChild<QPushButton*>(QLatin1String(button))->click();
+      });
+    };
+    answer("bbtNo");
+    QVERIFY(!window.Form->close());
+    QCOMPARE(asked, QStringLiteral("Des téléchargements sont en cours…"));
+    QVERIFY(window.Form->isVisible());
+    answer("bbtYes");
+    QVERIFY(window.Form->close());
   }
 
   void existingFilesAreReplacedOnlyWhenAsked() {

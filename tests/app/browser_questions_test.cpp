@@ -179,7 +179,7 @@ private slots:
     form.show();
     QVERIFY(window.WaitForDocuments(1));
 
-    // Refused: the engine's error page, no padlock.
+    // Refused: back to the page before, no padlock.
     form.WebBrowser->Navigate2(FHttps.Url("/page"));
     TCertificateErrorDialog* warning = CertificateWarning(form);
     QVERIFY(warning);
@@ -191,17 +191,21 @@ private slots:
     // Going on is never what Enter does.
     QVERIFY(warning->bbtGoBack->isDefault());
     QVERIFY(!warning->bbtContinue->isDefault() && !warning->bbtContinue->autoDefault());
+    const int refused = window.Completed.count();
     warning->bbtGoBack->click();
-    QVERIFY(window.WaitForDocuments(2));
-    QCOMPARE(form.WebBrowser->Document()->LocationProtocol(), QStringLiteral("chrome-error:"));
+    // The engine's error page is left at once for the page before.
+    QVERIFY(window.WaitForDocuments(refused + 2));
+    QCOMPARE(form.WebBrowser->LocationURL(), FHttp.Url("/first"));
+    QCOMPARE(form.WebBrowser->Document()->Title(), QStringLiteral("Premiere page"));
     QVERIFY(form.imgSecure->pixmap().isNull());
 
     // Asked again, and accepted: the page, still without a padlock.
+    const int before = window.Completed.count();
     form.WebBrowser->Navigate2(FHttps.Url("/page"));
     warning = CertificateWarning(form);
     QVERIFY(warning);
     warning->bbtContinue->click();
-    QVERIFY(window.WaitForDocuments(3));
+    QVERIFY(window.WaitForDocuments(before + 1));
     QCOMPARE(form.WebBrowser->Document()->Title(), QStringLiteral("Site auto-signe"));
     QCOMPARE(form.lblURL->text(), FHttps.Url("/page"));
     QVERIFY(form.imgSecure->pixmap().isNull());
@@ -224,6 +228,49 @@ private slots:
     form.bbtPropertiesClick();
     QCOMPARE(connection,
              QStringLiteral("Chiffrée, avec un certificat accepté manuellement malgré une erreur"));
+  }
+
+  void grantedPositionWithNoSourceAnswersTheQuestion() {
+    // A site of its own: answers hold for a site until the program ends.
+    test::StoreHomePage(QStringLiteral("http://localhost:%1/demandes").arg(FHttp.Port()));
+    test::TMainWindow window;
+    TfrmMain& form = *window.Form;
+    form.show();
+    QVERIFY(window.WaitForDocuments(1));
+    QWebEnginePage* page = form.WebBrowser->View()->page();
+    test::RunJavaScript(page, QStringLiteral("locate()"));
+    QMessageBox* question = PermissionQuestion(form);
+    QVERIFY(question);
+    question->findChild<QPushButton*>(QStringLiteral("bbtAllow"))->click();
+    // This machine has no position to give: the page hears an error instead of waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(test::RunJavaScript(page, QStringLiteral("document.title"))
+                                 .toString()
+                                 .startsWith(QStringLiteral("erreur ")),
+                             10000);
+  }
+
+  void certificateRefusedWithNoPageBeforeSaysWhy() {
+    // Another host than the one accepted above, which stays accepted until the program ends.
+    test::StoreHomePage(QStringLiteral("https://localhost:%1/page").arg(FHttps.Port()));
+    test::TMainWindow window;
+    TfrmMain& form = *window.Form;
+    form.show();
+    TCertificateErrorDialog* warning = CertificateWarning(form);
+    QVERIFY(warning);
+    warning->bbtGoBack->click();
+    QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QStringLiteral("Connexion refusée"), 10000);
+    QWebEnginePage* page = form.WebBrowser->View()->page();
+    const QString refusal =
+        test::RunJavaScript(page, QStringLiteral("document.getElementById('refus').textContent"))
+            .toString();
+    QCOMPARE(refusal, QStringLiteral("La connexion à « localhost » a été refusée : le certificat "
+                                     "du site n'a pas pu être vérifié."));
+    const QString problem =
+        test::RunJavaScript(page, QStringLiteral("document.getElementById('probleme').textContent"))
+            .toString();
+    QVERIFY2(problem.contains(QStringLiteral("autorité de certification reconnue")),
+             qPrintable(problem));
+    QVERIFY(form.imgSecure->pixmap().isNull());
   }
 
   void permissionAskedOncePerSiteAndAnsweredBothWays() {

@@ -1,17 +1,26 @@
 // The windows of the browser control, against real servers on 127.0.0.1: popups opened by a
 // click are browser windows with the main window's status line and keys, at the size the page
-// asked for within the screen, and close when their page asks; a page goes full screen and
-// Escape brings it back.
+// asked for within the screen, and close when their page asks; a page goes full screen, shows
+// there with its notice whole, and stays until Escape or until it leaves.
 
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
+#include "WhenModal.h"
 
+#include "app/browser/BlockedPopups.h"
+#include "app/browser/OpenAddressDialog.h"
 #include "app/browser/PopupWindow.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -29,6 +38,25 @@ std::string ButtonPage(const std::string& title, const std::string& onClick) {
          "<button id='b' style='position:fixed;left:0;top:0;width:100%;height:100%' "
          "onclick=\"if (!window.clicked) { window.clicked = true; " +
          onClick + "; }\">ici</button></body></html>";
+}
+
+QWidget* FullScreenWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("frmFullScreen") && widget->isVisible())
+      return widget;
+  return nullptr;
+}
+
+// Clicks the page of `browser`, which asks for full screen on a click, until it is there: a
+// page the engine has not painted yet lets a click through. The page is read through no view:
+// while it is away in the full-screen window, the control's view would make a blank one.
+bool ClickIntoFullScreen(TWebBrowser* browser) {
+  QWidget* page = browser->View()->focusProxy();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+    if (test::WaitFor([&] { return browser->IsFullScreen(); }, 1000)) return true;
+  }
+  return false;
 }
 
 QList<TPopupWindow*> Popups() {
@@ -53,10 +81,22 @@ private slots:
     test::ServeHtml(
         FHttp.Routes(), "/opener",
         ButtonPage("Ouvreur", "window.open('/popup', '', 'width=300,height=200,left=50,top=60')"));
+    // A popup asked for without a click, and what window.open gave the page.
+    test::ServeHtml(
+        FHttp.Routes(), "/unasked",
+        "<html><head><title>Sans clic</title></head><body><script>"
+        "var opened = window.open('/popup');"
+        "document.title = opened === null ? 'null' : 'fenetre';</script></body></html>");
     test::ServeHtml(FHttp.Routes(), "/huge",
                     ButtonPage("Ouvreur", "window.open('/popup', '', 'width=5000,height=5000')"));
-    test::ServeHtml(FHttp.Routes(), "/full",
-                    ButtonPage("Plein ecran", "document.documentElement.requestFullscreen()"));
+    // Green with a red square in the middle; a click asks for full screen.
+    test::ServeHtml(
+        FHttp.Routes(), "/marker",
+        "<html><head><title>Plein ecran</title></head>"
+        "<body style='margin:0;background:#00a000' onclick=\"if (!window.clicked) { "
+        "window.clicked = true; document.documentElement.requestFullscreen(); }\">"
+        "<div style='position:fixed;left:50%;top:50%;width:200px;height:200px;margin:-100px 0 0 "
+        "-100px;background:#ff0000'></div></body></html>");
     FHttp.Start();
   }
 
@@ -101,6 +141,111 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
   }
 
+  void blockedPopupIsNullAndCanBeLetThrough() {
+    test::StoreHomePage(FHttp.Url("/unasked"));
+    test::TMainWindow window;
+    QVERIFY(window.FocusedPage());
+    TfrmMain& form = *window.Form;
+    QWebEnginePage* page = form.WebBrowser->View()->page();
+    QCOMPARE(test::RunJavaScript(page, QStringLiteral("document.title")).toString(),
+             QStringLiteral("null"));
+    TStatusText* notice = form.Panel20->lblStatusText;
+    QTRY_COMPARE(notice->text(),
+                 QStringLiteral("Fenêtre publicitaire bloquée : ") + FHttp.Url("/popup"));
+    QCOMPARE(Popups().size(), 0);
+
+    // Reached from the keyboard, the notice opens the popup and offers to allow the site.
+    QString asked;
+    test::WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+      asked = box->text();
+      box->findChild<QPushButton*>(QStringLiteral("bbtYes"))->click();
+    });
+    notice->setFocus();
+    QTRY_VERIFY(notice->hasFocus());
+    QTest::keyClick(notice, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Popups().first()->windowTitle(), QStringLiteral("Fenetre"), 10000);
+    QCOMPARE(asked, QStringLiteral("Autoriser les fenêtres publicitaires du site « %1 » jusqu'à "
+                                   "la fermeture du programme ?")
+                        .arg(FHttp.Url("")));
+
+    // The site's popups now open, from this page and the next ones.
+    QVERIFY(window.Navigate(FHttp.Url("/unasked")));
+    QCOMPARE(test::RunJavaScript(page, QStringLiteral("document.title")).toString(),
+             QStringLiteral("fenetre"));
+    QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 2, 10000);
+  }
+
+  // The page's script reports a refused window.open on the console, where any script can write.
+  void blockedPopupAddressesAreWebAddressesOnly_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("offered");
+    const QString mark = QStringLiteral("vynWebBrowser: popup blocked: ");
+    QTest::newRow("web page") << mark + "https://pub.example/fenetre?a=1"
+                              << "https://pub.example/fenetre?a=1";
+    QTest::newRow("plain web page") << mark + "http://127.0.0.1:8080/x"
+                                    << "http://127.0.0.1:8080/x";
+    QTest::newRow("local file") << mark + "file:///etc/passwd"
+                                << "";
+    QTest::newRow("script") << mark + "javascript:alert(1)"
+                            << "";
+    QTest::newRow("blank") << mark + "about:blank"
+                           << "";
+    QTest::newRow("not ours") << "popup blocked: https://pub.example/"
+                              << "";
+  }
+
+  void blockedPopupAddressesAreWebAddressesOnly() {
+    QFETCH(QString, line);
+    QFETCH(QString, offered);
+    QCOMPARE(BlockedPopupOf(line).toString(), offered);
+  }
+
+  void ctrlWClosesAPopup() {
+    test::StoreHomePage(FHttp.Url("/opener"));
+    test::TMainWindow window;
+    QVERIFY(window.FocusedPage());
+    QVERIFY(test::ClickPage(window.Form->WebBrowser));
+    QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 1, 10000);
+    QPointer<TPopupWindow> popup = Popups().first();
+    popup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+    QWidget* page = popup->WebBrowser->View()->focusProxy();
+    page->setFocus();
+    QTRY_VERIFY(page->hasFocus());
+    QTest::keyClick(page, Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
+    QVERIFY(window.Form->isVisible());
+  }
+
+  void typedAddressIsOpened() {
+    test::StoreHomePage(FHttp.Url("/opener"));
+    test::TMainWindow window;
+    QWidget* page = window.FocusedPage();
+    QVERIFY(page);
+    // Each key opens the French "Ouvrir" dialog; the address typed without its scheme opens.
+    for (const QKeySequence& keys :
+         {QKeySequence(QStringLiteral("Alt+D")), QKeySequence(QStringLiteral("Ctrl+O"))}) {
+      QString caption;
+      test::WhenModal<TOpenAddressDialog>([&caption](TOpenAddressDialog* dialog) {
+        caption = dialog->windowTitle();
+        dialog->reject();
+      });
+      QTest::keySequence(page, keys);
+      QTRY_COMPARE(caption, QStringLiteral("Ouvrir"));
+      window.Form->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window.Form.get()));
+    }
+    const QString typed = QStringLiteral("127.0.0.1:%1/popup").arg(FHttp.Port());
+    test::WhenModal<TOpenAddressDialog>([typed](TOpenAddressDialog* dialog) {
+      QTest::keyClicks(dialog->edtAddress, typed);
+      QTest::keyClick(dialog->edtAddress, Qt::Key_Return);
+    });
+    QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Form->WebBrowser->LocationURL(), FHttp.Url("/popup"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Form->windowTitle(), QStringLiteral("Fenetre"), 10000);
+  }
+
   void popupStaysWithinTheScreen() {
     test::StoreHomePage(FHttp.Url("/huge"));
     test::TMainWindow window;
@@ -114,34 +259,69 @@ private slots:
                             .arg(Popups().first()->height())));
   }
 
-  void fullScreenEnteredAndLeftWithEscape() {
-    test::StoreHomePage(FHttp.Url("/full"));
+  void fullScreenShowsThePageUntilEscape() {
+    test::StoreHomePage(FHttp.Url("/marker"));
     test::TMainWindow window;
     QVERIFY(window.FocusedPage());
     TWebBrowser* browser = window.Form->WebBrowser;
     QWebEngineView* view = browser->View();
+    QWebEnginePage* page = view->page();
     auto inFullScreen = [&] {
-      return test::RunJavaScript(view->page(), QStringLiteral("!!document.fullscreenElement"))
-          .toBool();
+      return test::RunJavaScript(page, QStringLiteral("!!document.fullscreenElement")).toBool();
     };
-    QVERIFY(test::ClickPage(browser));
-    QTRY_VERIFY_WITH_TIMEOUT(browser->IsFullScreen(), 10000);
-    QWidget* screen = view->window();
-    QVERIFY(screen != window.Form.get());
+    QVERIFY(ClickIntoFullScreen(browser));
+    QWidget* screen = FullScreenWindow();
+    QVERIFY(screen);
     QTRY_VERIFY(screen->isFullScreen());
-    QVERIFY(screen->findChild<QLabel*>(QStringLiteral("lblNotice"))->isVisible());
+    QTRY_COMPARE(screen->geometry(), screen->screen()->geometry());
+    auto* notice = screen->findChild<QLabel*>(QStringLiteral("lblNotice"));
+    QVERIFY(notice->isVisible());
+    QVERIFY2(screen->rect().contains(notice->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                         .arg(notice->x())
+                                                                         .arg(notice->y())
+                                                                         .arg(notice->width())
+                                                                         .arg(notice->height())));
     QTRY_VERIFY(inFullScreen());
 
-    QWidget* page = view->focusProxy();
+    // What the screen shows is the page: its red marker in the middle of its green.
+    auto near = [](const QColor& seen, int red, int green, int blue) {
+      return qAbs(seen.red() - red) < 16 && qAbs(seen.green() - green) < 16 &&
+             qAbs(seen.blue() - blue) < 16;
+    };
+    QVERIFY(test::WaitFor([&] {
+      const QImage shot = screen->screen()->grabWindow(0).toImage();
+      const QPoint middle = screen->geometry().center();
+      return near(shot.pixelColor(middle), 255, 0, 0) &&
+             near(shot.pixelColor(middle + QPoint(0, screen->height() / 3)), 0, 160, 0);
+    }));
+    // The notice goes, the page stays in full screen.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+    QVERIFY(inFullScreen());
+    QVERIFY(browser->IsFullScreen());
+
+    QWidget* pageWidget = screen->findChild<QWebEngineView*>()->focusProxy();
     screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(screen));
-    page->setFocus();
-    QTRY_VERIFY(page->hasFocus());
-    QTest::keyClick(page, Qt::Key_Escape);
+    pageWidget->setFocus();
+    QTRY_VERIFY(pageWidget->hasFocus());
+    QTest::keyClick(pageWidget, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!browser->IsFullScreen(), 10000);
+    QCOMPARE(view->page(), page);
     QCOMPARE(view->window(), window.Form.get());
-    QCOMPARE(view->geometry(), browser->rect());
     QTRY_VERIFY(!inFullScreen());
+    QVERIFY(!FullScreenWindow());
+  }
+
+  void fullScreenEndsWhenThePageLeaves() {
+    test::StoreHomePage(FHttp.Url("/marker"));
+    test::TMainWindow window;
+    QVERIFY(window.FocusedPage());
+    TWebBrowser* browser = window.Form->WebBrowser;
+    QWebEnginePage* page = browser->View()->page();
+    QVERIFY(ClickIntoFullScreen(browser));
+    test::RunJavaScript(page, QStringLiteral("location.href = '%1'").arg(FHttp.Url("/popup")));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->IsFullScreen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Form->windowTitle(), QStringLiteral("Fenetre"), 10000);
   }
 };
 

@@ -10,6 +10,8 @@
 #include <QWebEnginePage>
 #include <QtGlobal>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace vyn::test {
@@ -53,15 +55,19 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 QVariant RunJavaScript(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& value) {
-    result = value;
-    done = true;
+  // Shared with the callback, which may still come after this gave up waiting.
+  struct TAnswer {
+    QVariant Result;
+    bool Done = false;
+  };
+  auto answer = std::make_shared<TAnswer>();
+  page->runJavaScript(script, [answer](const QVariant& value) {
+    answer->Result = value;
+    answer->Done = true;
   });
-  if (!WaitFor([&] { return done; }, 10000))
+  if (!WaitFor([&] { return answer->Done; }, 10000))
     qWarning("script gave no answer: %s", qPrintable(script));
-  return result;
+  return answer->Result;
 }
 
 }  // namespace vyn::test
