@@ -1,7 +1,8 @@
 #include "app/browser/BlockedPopups.h"
 
+#include "app/browser/YesNoQuestion.h"
+
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -80,14 +81,7 @@ bool AskToAllowPopups(QWidget* parent, const QUrl& page) {
       QMessageBox::NoButton, parent);
   question.setObjectName(QStringLiteral("dlgAllowPopups"));
   question.setTextFormat(Qt::PlainText);
-  QPushButton* yes = question.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-  yes->setObjectName(QStringLiteral("bbtYes"));
-  QPushButton* no = question.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-  no->setObjectName(QStringLiteral("bbtNo"));
-  question.setDefaultButton(no);
-  question.setEscapeButton(no);
-  question.exec();
-  return question.clickedButton() == yes;
+  return AskYesOrNo(question);
 }
 
 }  // namespace vyn

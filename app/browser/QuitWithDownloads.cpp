@@ -1,10 +1,10 @@
 #include "app/browser/QuitWithDownloads.h"
 
 #include "app/browser/Download.h"
+#include "app/browser/YesNoQuestion.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace vyn {
 
@@ -16,14 +16,7 @@ bool MayQuitWithDownloads(QWidget* parent) {
   question.setObjectName(QStringLiteral("dlgQuitWithDownloads"));
   question.setInformativeText(
       QStringLiteral("Quitter le programme les arrête. Voulez-vous quitter quand même ?"));
-  QPushButton* yes = question.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-  yes->setObjectName(QStringLiteral("bbtYes"));
-  QPushButton* no = question.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-  no->setObjectName(QStringLiteral("bbtNo"));
-  question.setDefaultButton(no);
-  question.setEscapeButton(no);
-  question.exec();
-  return question.clickedButton() == yes;
+  return AskYesOrNo(question);
 }
 
 }  // namespace vyn
