@@ -84,7 +84,7 @@ private slots:
     // A popup asked for without a click, and what window.open gave the page.
     test::ServeHtml(
         FHttp.Routes(), "/unasked",
-        "<html><head><title>Sans clic</title></head><body><script>"
+        "<html><head><title>Sans clic</title></head><body><p>Sans clic</p><script>"
         "var opened = window.open('/popup');"
         "document.title = opened === null ? 'null' : 'fenetre';</script></body></html>");
     test::ServeHtml(FHttp.Routes(), "/huge",
