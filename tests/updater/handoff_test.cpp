@@ -49,10 +49,14 @@ bool AwaitEnd(const std::string& path) {
     }
     return false;
   };
+  // Seen ended once is ended: a check after the loop could meet a child the updater starts to
+  // free the replaced files, itself the same program.
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (running() && std::chrono::steady_clock::now() < deadline)
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!running()) return true;
     std::this_thread::sleep_for(20ms);
-  return !running();
+  }
+  return false;
 }
 
 // A release of two components: the program, which records that it ran, and a data file.
