@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 using test::ReadFileText;
 using test::WriteFileText;
 
-std::string Sha256Of(const std::string& data) {
-  TSha256 hash;
-  hash.Update(data.data(), data.size());
-  return hash.HexDigest();
-}
-
 class KeylessReleaseTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -53,7 +47,7 @@ protected:
                   "[update]\nunconditional=1\n[action]\nrunafter=/bin/true\n[files]\ncount=2\n"
                   "[file1]\nurl=" +
                       FServer.Url("/a.bin") + "\ntargetdir=" + FTarget + "\nfilesize=5\nsha256=" +
-                      Sha256Of("new a") + "\n[file2]\nurl=" + FServer.Url("/b.bin") +
+                      Sha256OfText("new a") + "\n[file2]\nurl=" + FServer.Url("/b.bin") +
                       "\ntargetdir=" + FTarget + "\n" + b);
   }
 
@@ -72,8 +66,8 @@ TEST_F(KeylessReleaseTest, AFileThatIsNotTheOneDescribedStopsTheWholeRelease) {
     const char* Name;
     std::string B;
   } cases[] = {
-      {"another SHA-256", "filesize=5\nsha256=" + Sha256Of("old b") + "\n"},
-      {"larger than its size", "filesize=3\nsha256=" + Sha256Of("new b") + "\n"},
+      {"another SHA-256", "filesize=5\nsha256=" + Sha256OfText("old b") + "\n"},
+      {"larger than its size", "filesize=3\nsha256=" + Sha256OfText("new b") + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -91,7 +85,7 @@ TEST_F(KeylessReleaseTest, AFileThatIsNotTheOneDescribedStopsTheWholeRelease) {
     EXPECT_NE(said->Error, 0);
   }
   // The release as described lands whole.
-  Publish("filesize=5\nsha256=" + Sha256Of("new b") + "\n");
+  Publish("filesize=5\nsha256=" + Sha256OfText("new b") + "\n");
   FEngine.DoUpdate(false);
   EXPECT_EQ(ReadFileText(FTarget + "a.bin"), "new a");
   EXPECT_EQ(ReadFileText(FTarget + "b.bin"), "new b");

@@ -37,12 +37,6 @@ long long Now() {
   return static_cast<long long>(std::time(nullptr));
 }
 
-std::string Sha256Of(const std::string& bytes) {
-  TSha256 hash;
-  hash.Update(bytes.data(), bytes.size());
-  return hash.HexDigest();
-}
-
 // The trusted comment of app.INF signed at `at` for the browser's product, stable channel.
 std::string Signed(long long at,
                    const std::string& binding = "\tproduct:vynWebBrowser\tchannel:stable") {
@@ -96,7 +90,7 @@ protected:
            "\n[action]\nrunafter=/bin/sh\nrunafterparam=-c \"echo " + version + " > " + FApp +
            "/ran\"\n[files]\ncount=1\n[file1]\nurl=" + FServer.Url("/" + version + "/a.txt") +
            "\ntargetdir={APP}\nfilesize=" + std::to_string(content.size()) +
-           "\nsha256=" + Sha256Of(content) + "\n";
+           "\nsha256=" + Sha256OfText(content) + "\n";
   }
   void Publish(const std::string& text, const std::string& comment,
                const test::TMinisignKeyPair* keys = nullptr) {
@@ -191,7 +185,7 @@ TEST_F(TrustedReleasesTest, AReleasePutBackLeavesTheInstallsRecordAsItWas) {
   text.replace(text.find("count=1"), 7, "count=2");
   WriteFileText(FServed + "/v2/b.txt", "b");
   text += "[file2]\nurl=" + FServer.Url("/v2/b.txt") +
-          "\ntargetdir={APP}/a.txt/sub\nfilesize=1\nsha256=" + Sha256Of("b") + "\n";
+          "\ntargetdir={APP}/a.txt/sub\nfilesize=1\nsha256=" + Sha256OfText("b") + "\n";
   Publish(text, Signed(Now() - 60));
   const TRun second = Run();
   EXPECT_NE(second.Exit, 0);
@@ -384,7 +378,7 @@ TEST_F(TrustedReleasesTest, AControlFileSwappedOnTheDiskChangesNothingOfTheRun) 
   FSwapInto = shared;
   const std::string text = KSwapText;
   Publish(Release("v2", "vynWebBrowser") + "[whatsnew]\nfile=" + FServer.Url("/swap/whatsnew.txt") +
-              "\nsize=" + std::to_string(text.size()) + "\nsha256=" + Sha256Of(text) + "\n",
+              "\nsize=" + std::to_string(text.size()) + "\nsha256=" + Sha256OfText(text) + "\n",
           Signed(Now() - 60));
   const TRun run = Run();
   EXPECT_EQ(FSwapped, 1);
