@@ -10,8 +10,8 @@
 
 #include "ScratchFolder.h"
 #include "platform/TextEncoding.h"
-#include "update/actions/RichText.h"
-#include "update/actions/RtfPlainText.h"
+#include "update/rtf/RichText.h"
+#include "update/rtf/RtfPlainText.h"
 #include "update/ui/RtfReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "update/actions/RtfPlainText.h"
+#include "update/rtf/RtfPlainText.h"
 
 namespace vyn {
 namespace {

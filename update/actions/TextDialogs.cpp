@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
 #include "update/VudIvazoz.h"
-#include "update/actions/RichText.h"
+#include "update/rtf/RichText.h"
 #include "update/actions/StringList.h"
 
 namespace vyn {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Folders.h"
-#include "update/actions/RtfPlainText.h"
+#include "update/rtf/RtfPlainText.h"
 #include "update/cli/CliEngine.h"
 #include "update/cli/Commands.h"
 #include "update/cli/TerminalUserInterface.h"

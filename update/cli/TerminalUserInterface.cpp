@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "update/actions/RtfPlainText.h"
+#include "update/rtf/RtfPlainText.h"
 
 namespace vyn::cli {
 

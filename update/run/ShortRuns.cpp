@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "update/VudIvazoz.h"
-#include "update/actions/RichText.h"
+#include "update/rtf/RichText.h"
 #include "update/actions/StringList.h"
 #include "update/run/RunSteps.h"
 

@@ -23,7 +23,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "update/VudIvazoz.h"
-#include "update/actions/RichText.h"
+#include "update/rtf/RichText.h"
 #include "update/actions/StringList.h"
 #include "update/control/DateTime.h"
 #include "update/log/LogFile.h"

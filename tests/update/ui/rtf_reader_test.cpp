@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <string>
 
-#include "update/actions/RichText.h"
+#include "update/rtf/RichText.h"
 #include "update/ui/RtfReader.h"
 
 namespace vyn {

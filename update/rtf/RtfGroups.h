@@ -1,14 +1,13 @@
 #pragma once
-// The groups of an RTF document being read, as every reader keeps them: braces open and close
-// groups, each a copy of its parent's state, and the fallback characters after \uN are passed
-// over. Past KMaxRtfGroupDepth, groups are read as part of the deepest one, so junk cannot grow
-// the stack.
+// The groups of an RTF document being read: braces open and close groups, each a copy of its
+// parent's state, and the fallback characters after \uN are passed over. Past
+// KMaxRtfGroupDepth, groups are read as part of the deepest one, so junk cannot grow the stack.
 
 #include <cstddef>
 #include <vector>
 
-#include "update/actions/RtfControlWords.h"
-#include "update/actions/RtfTokenizer.h"
+#include "update/rtf/RtfControlWords.h"
+#include "update/rtf/RtfTokenizer.h"
 
 namespace vyn {
 

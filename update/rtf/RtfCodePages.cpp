@@ -1,4 +1,4 @@
-#include "update/actions/RtfCodePages.h"
+#include "update/rtf/RtfCodePages.h"
 
 #include <array>
 #include <cerrno>

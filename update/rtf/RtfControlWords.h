@@ -1,14 +1,13 @@
 #pragma once
-// What the control words of RTF mean, for every reader of it: the destinations whose content is
-// not body text, the characters, paragraph and character formatting, and the font table's
-// code pages.
+// What the control words of RTF mean: the destinations whose content is not body text, the
+// characters, paragraph and character formatting, and the font table's code pages.
 
 #include <cstddef>
 #include <string_view>
 
 namespace vyn {
 
-// Deeper groups are read as part of the group at this depth, so junk cannot grow a reader's
+// Deeper groups are read as part of the group at this depth, so junk cannot grow the reader's
 // state stack.
 constexpr std::size_t KMaxRtfGroupDepth = 1000;
 
@@ -52,7 +51,7 @@ struct TRtfWord {
   int Value = 0;
 };
 
-// The meaning of a control word; null for a word that none of the readers acts on.
+// The meaning of a control word; null for a word that the reader does not act on.
 const TRtfWord* FindRtfWord(std::string_view word);
 
 // The character that the control symbol "\<symbol>" writes (escaped braces and backslash,

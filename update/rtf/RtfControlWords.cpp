@@ -1,4 +1,4 @@
-#include "update/actions/RtfControlWords.h"
+#include "update/rtf/RtfControlWords.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,8 @@
 #pragma once
 // The visible text of rich text (RTF) as plain UTF-8, for a terminal or a log: paragraphs and
 // line breaks end lines, tabs stay, formatting, pictures, objects, headers and the other
-// non-text parts are left out. The same rules as the Qt reader's choose what is text and its
-// code page. The text comes from a server: any input ends in bounded time and memory, linear
-// in its length, and what could be read is kept.
+// non-text parts are left out. The same reader as the formatted text's on screen
+// (RtfTextReader.h) chooses what is text and its code page, in bounded time and memory.
 
 #include <string>
 #include <string_view>

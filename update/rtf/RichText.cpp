@@ -1,4 +1,4 @@
-#include "update/actions/RichText.h"
+#include "update/rtf/RichText.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "update/actions/RtfCodePageChoice.h"
+#include "update/rtf/RtfCodePageChoice.h"
 
-#include "update/actions/RtfCodePages.h"
+#include "update/rtf/RtfCodePages.h"
 
 namespace vyn {
 

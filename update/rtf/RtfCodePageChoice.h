@@ -5,7 +5,7 @@
 
 #include <unordered_map>
 
-#include "update/actions/RtfControlWords.h"
+#include "update/rtf/RtfControlWords.h"
 
 namespace vyn {
 

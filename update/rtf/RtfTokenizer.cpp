@@ -1,4 +1,4 @@
-#include "update/actions/RtfTokenizer.h"
+#include "update/rtf/RtfTokenizer.h"
 
 #include <algorithm>
 #include <climits>
