@@ -46,6 +46,8 @@ enum TVudIvazozCertCheck { ccEnable, ccDisable };
 enum TLastURLReg { lurLOCALUSER, lurLOCALMACHINE };
 // Why a transfer failed: more bytes than allowed, a server too slow or silent, anything else.
 enum TTransferFailure { tfNone, tfTooLarge, tfTimedOut, tfOther };
+// What a handler of OnDownloadedWhatsNew or OnDownloadedEULA answers in Res.
+enum TTextAnswer : int { taRefused = 0, taAccepted = 1 };
 
 // Results of StartConnection, GetControlFile and DoVersionCheck.
 enum TVudIvazozResult : int {
@@ -268,7 +270,7 @@ public:
       OnCustomProcess;
   std::function<void(TVudIvazoz& Sender, std::string& AppParams)> OnSetAppParamBefore;
   std::function<void(TVudIvazoz& Sender, std::string& AppParams)> OnSetAppParamAfter;
-  // The handler may change the text (NewWhatsNew returns it changed).
+  // The handler may change the text (NewWhatsNew returns it changed); Res is a TTextAnswer.
   std::function<void(TVudIvazoz& Sender, std::vector<std::string>& Text, int& Res)>
       OnDownloadedWhatsNew;
   std::function<void(TVudIvazoz& Sender, std::vector<std::string>& Text, int& Res)>

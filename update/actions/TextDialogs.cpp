@@ -30,9 +30,9 @@ int TVudIvazoz::ShowWhatsNew(const std::string& Stream) {
   const bool rich = IsRichText(Stream);
   if (OnDownloadedWhatsNew && !rich) {
     std::vector<std::string> lines = LoadStringList(Stream);
-    int res = 1;
+    int res = taAccepted;
     OnDownloadedWhatsNew(*this, lines, res);
-    return res == 1 ? 0 : -1;
+    return res == taAccepted ? 0 : -1;
   }
   const TIniFile& ini = ControlFile();
   const bool accepted = UserInterface().ShowWhatsNewDialog(
@@ -49,9 +49,9 @@ int TVudIvazoz::ShowEULA(const std::string& Stream) {
   if (OnDownloadedEULA) {
     // Only a handler that says so accepts: one that leaves Res alone has refused.
     std::vector<std::string> lines = LoadStringList(Stream);
-    int res = 0;
+    int res = taRefused;
     OnDownloadedEULA(*this, lines, res);
-    if (res != 1) result = -1;
+    if (res != taAccepted) result = -1;
     if (rich) return result;
   }
   const TIniFile& ini = ControlFile();

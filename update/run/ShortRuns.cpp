@@ -34,7 +34,7 @@ bool TVudIvazoz::NewVersionAvailable(bool InitPath) {
       }
       if (available && OnDownloadedWhatsNew) {
         if (auto text = GetWhatsNew()) {
-          int res = 1;
+          int res = taAccepted;
           OnDownloadedWhatsNew(*this, *text, res);
         }
       }
@@ -59,7 +59,7 @@ std::optional<std::vector<std::string>> TVudIvazoz::NewWhatsNew(bool showdialog)
         if (!IsRichText(*stream)) {
           lines = LoadStringList(*stream);
           if (OnDownloadedWhatsNew && !showdialog) {
-            int res = 1;
+            int res = taAccepted;
             OnDownloadedWhatsNew(*this, *lines, res);
           }
           *stream = SaveStringList(*lines);

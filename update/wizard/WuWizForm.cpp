@@ -601,14 +601,14 @@ void TWUWIZ::ControlButtonClick() {
 
   std::optional<std::string> whatsNew = engine.GetWhatsNewStream();
   if (whatsNew && !whatsNew->empty()) {
-    int res = 1;
+    int res = taAccepted;
     const bool rich = IsRichText(*whatsNew);
     if (!rich) {
       std::vector<std::string> text = LoadStringList(*whatsNew);
       if (engine.OnDownloadedWhatsNew) engine.OnDownloadedWhatsNew(engine, text, res);
       *whatsNew = SaveStringList(text);
     }
-    if (res == 1) {
+    if (res == taAccepted) {
       WhatsNewRichEdit->setVisible(rich);
       WhatsNewMemo->setVisible(!rich);
       if (rich)
