@@ -8,6 +8,7 @@
 #include <QWebEngineView>
 
 #include "update/ui/EULADialog.h"
+#include "update/ui/QtText.h"
 #include "update/ui/LoginForm.h"
 #include "update/ui/ProgressForm.h"
 #include "update/ui/StatusWindow.h"
@@ -57,10 +58,6 @@ TMessageResult ToResult(int button) {
     default:
       return TMessageResult::mrNone;
   }
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 // The control file's line breaks are carriage returns; a label breaks lines at line feeds.

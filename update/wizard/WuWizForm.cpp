@@ -27,6 +27,7 @@
 #include "update/actions/StringList.h"
 #include "update/control/DateTime.h"
 #include "update/log/LogFile.h"
+#include "update/ui/QtText.h"
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
@@ -45,10 +46,6 @@ constexpr int KAutoRunPauseMs = 350;
 
 // Thrown by an automatic step's pause when the dialog was closed meanwhile.
 struct TClosedMeanwhile {};
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 template <typename T>
 T* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
