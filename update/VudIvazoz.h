@@ -427,8 +427,8 @@ protected:
   // bytes against their checks, and putting them in place. Each reports what went wrong.
   struct TDownload;
   struct TReceipt;
-  std::optional<bool> FetchThroughHandler(TInternetSession* hfile, bool uncompress,
-                                          TDownload& download);
+  std::optional<bool> FetchThroughHandler(TInternetSession* hfile, const std::string& tgt,
+                                          bool uncompress, TDownload& download);
   bool OpenDownload(TInternetSession* hfile, TDownload& download);
   bool OpenFtpDownload(TInternetSession* hfile, TDownload& download);
   bool OpenHttpDownload(TInternetSession* hfile, TDownload& download);

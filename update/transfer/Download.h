@@ -16,10 +16,9 @@ namespace vyn {
 
 struct TVudIvazoz::TDownload {
   const std::string& Url;
-  const std::string& Tgt;  // the target folder (or, for a local copy, maybe the file)
   const TTransferCheck& Check;
   std::string Name;          // the file name the address gives
-  std::string Target;        // where the file goes: Tgt + Name
+  std::string Target;        // where the file goes: the target folder asked for + Name
   int64_t MaxSize = 0;       // the most bytes taken: the file's own limit within the engine's
   std::string ProxyAddress;  // names the transfer in the size message
   std::unique_ptr<TInternetRequest> Request;

@@ -33,14 +33,14 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
   FTransferFailure = tfOther;
   if (!TransportAllowed(url)) return false;
   const TTransferDeadline deadline(FTransferDeadline, MaxDownloadTime, FRunTimeLeft);
-  TDownload download{url, tgt, check};
+  TDownload download{url, check};
   download.Name = URLtoFile(url);
   download.Target = tgt + download.Name;
   download.MaxSize = check.MaxSize > 0 ? std::min(check.MaxSize, MaxDownloadSize) : MaxDownloadSize;
   LogStatus(msgDownload, HideURLInLogFile ? download.Name : MaskUrlPassword(url), 3, 0);
 
   if (OnBeforeUrlToFile) {
-    if (const std::optional<bool> handled = FetchThroughHandler(hfile, uncompress, download))
+    if (const std::optional<bool> handled = FetchThroughHandler(hfile, tgt, uncompress, download))
       return *handled;
   }
 
@@ -76,11 +76,11 @@ bool TVudIvazoz::URLGetFileChecked(TInternetSession* hfile, const std::string& u
 
 // The application fetched the file itself: its bytes are only there to be read afterwards.
 // None when it left the file to the engine.
-std::optional<bool> TVudIvazoz::FetchThroughHandler(TInternetSession* hfile, bool uncompress,
-                                                    TDownload& download) {
+std::optional<bool> TVudIvazoz::FetchThroughHandler(TInternetSession* hfile, const std::string& tgt,
+                                                    bool uncompress, TDownload& download) {
   bool handled = false;
   bool success = false;
-  OnBeforeUrlToFile(hfile, download.Url, download.Tgt, uncompress, handled, success);
+  OnBeforeUrlToFile(hfile, download.Url, tgt, uncompress, handled, success);
   const std::string& path = download.Target;
   if (!handled || !FileExists(path)) return std::nullopt;
   if (!download.Check.Sha256.empty() &&
