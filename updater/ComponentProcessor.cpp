@@ -31,7 +31,9 @@ bool IsLinkOrSpecial(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-void Pause500() {
+// A program that has just ended may still hold its file for a moment (its children, the
+// system's own clean-up): its staging copy is removed after this pause.
+void PauseAfterProgram() {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
@@ -84,7 +86,7 @@ bool TComponentProcessor::RunProgram(const std::string& name, const std::string&
   FLog.Write("Upd execute " + name + " " + target);
   if (!FTransaction.PutPendingInPlace()) return false;
   RunAndWait({staged});
-  Pause500();
+  PauseAfterProgram();
   FTransaction.RemoveOnCommit(staged);
   return true;
 }
