@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   vyn::RecoverInterruptedUpdate(argv);
+  vyn::UseFrenchLocale();
   const QString sandboxRefusal = vyn::SandboxStartRefusal(argc, argv);
   if (!sandboxRefusal.isEmpty()) {
     std::fprintf(stderr, "%s\n", sandboxRefusal.toUtf8().constData());
