@@ -78,6 +78,9 @@ private slots:
     const std::unique_ptr<QWidget> owned = test::OwnedByTest(shown, window);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
+    // Texts a dialog fills in once shown, from the page: the page properties' type.
+    if (auto* type = shown->findChild<QLabel*>(QStringLiteral("lblType")))
+      QVERIFY(test::WaitFor([type] { return !type->text().isEmpty(); }, 10000));
     const QStringList cut = CutLabels(shown);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
