@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLocale>
 #include <QPixmap>
 
 #include "platform/Folders.h"
@@ -45,6 +46,10 @@ void RecoverInterruptedUpdate(char** argv) {
   if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG"), ExeDir()) ==
       TRecovery::rcRolledBack)
     RestartIfReplaced(argv);
+}
+
+void UseFrenchLocale() {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 
 void PrepareWebEngineEnvironment() {

@@ -10,6 +10,10 @@ namespace vyn {
 // place of this process when that put its file back.
 void RecoverInterruptedUpdate(char** argv);
 
+// The program speaks French whatever the system's locale: numbers, sizes and dates of its
+// windows, and the language the web engine starts with and tells pages. Before the engine starts.
+void UseFrenchLocale();
+
 // Environment of the web engine, read before its first object: the proxy of the internet
 // options. Raises ERegistryException for a proxy value of the wrong type; a store that cannot
 // be read gives no proxy.

@@ -1,8 +1,8 @@
 // The program entry: prepares the web engine, creates the application and the main window,
 // and runs the message loop until the window closes. "--version" prints the version lines (the
 // program's, its web engine's) and leaves; run as root, the program starts only when the user
-// switched the engine's sandbox off; an address on the command line replaces the home page for
-// this start.
+// switched the engine's sandbox off, and says why not on its error output and in a window; an
+// address on the command line replaces the home page for this start.
 
 #include "app/Accessibility.h"
 #include "app/Application.h"
@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "app/browser/EngineSandbox.h"
 #include "app/browser/EngineVersion.h"
+#include "app/browser/SandboxRefusalBox.h"
 #include "app/browser/SoftwareCompositing.h"
 #include "app/browser/WebBrowser.h"
 #include "app/uMain.h"
@@ -34,9 +35,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   vyn::RecoverInterruptedUpdate(argv);
+  vyn::UseFrenchLocale();
   const QString sandboxRefusal = vyn::SandboxStartRefusal(argc, argv);
   if (!sandboxRefusal.isEmpty()) {
     std::fprintf(stderr, "%s\n", sandboxRefusal.toUtf8().constData());
+    if (vyn::CanShowRefusal()) {
+      vyn::TApplication app(argc, argv);
+      vyn::TApplication::setWindowIcon(vyn::ProgramIcon());
+      vyn::ShowSandboxRefusal(sandboxRefusal);
+    }
     return 1;
   }
   QElapsedTimer sinceStart;

@@ -2,8 +2,8 @@
 // Popups a page opens without a click: blocked unless the feature switch lets them all through
 // or the user let them through for the page's site, until the program ends. A blocked
 // window.open returns null to the page, as the engine does for a window it may not open, and
-// the page's script tells the control which address it asked for (a console line with a mark of
-// its own), so that the status line can offer to open it.
+// the program's script in the page tells the control which address it asked for (a console line
+// with a mark the page's own scripts cannot know), so that the status line can offer to open it.
 
 #include <QString>
 #include <QUrl>
@@ -20,6 +20,9 @@ void AllowPopupsFor(const QUrl& url);
 
 // Makes `page` report each window.open that returned null.
 void ReportBlockedPopups(QWebEnginePage* page);
+
+// The start of the lines the program's script writes: a mark and a secret of this run.
+QString BlockedPopupMark();
 
 // The address of a blocked popup that `consoleLine` reports, or an empty address: a web
 // address only (http, https).

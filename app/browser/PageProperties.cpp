@@ -92,6 +92,7 @@ TPagePropertiesDialog::TPagePropertiesDialog(QWebEngineView* view, QWidget* pare
         if (modified.isValid() && !modified.isNull())
           self->FModified->setText(FrenchDateTime(
               QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(modified.toDouble()))));
+        self->FitTexts();
       });
 }
 
@@ -134,6 +135,7 @@ void TPagePropertiesDialog::ShowCertificate(const QSslCertificate& certificate) 
   if (certificate.isNull()) {
     for (QLabel* row : {FSubject, FIssuer, FValidFrom, FValidUntil})
       row->setText(QStringLiteral("non disponible"));
+    FitTexts();
     return;
   }
   const TCertificateFacts facts = DescribeCertificate(certificate);
@@ -141,6 +143,14 @@ void TPagePropertiesDialog::ShowCertificate(const QSslCertificate& certificate) 
   FIssuer->setText(facts.Issuer);
   FValidFrom->setText(facts.ValidFrom);
   FValidUntil->setText(facts.ValidUntil);
+  FitTexts();
+}
+
+void TPagePropertiesDialog::FitTexts() {
+  // A window does not grow by itself when its wrapped labels need more lines.
+  layout()->activate();
+  const int wide = qMax(width(), sizeHint().width());
+  resize(wide, qMax(height(), hasHeightForWidth() ? heightForWidth(wide) : sizeHint().height()));
 }
 
 }  // namespace vyn

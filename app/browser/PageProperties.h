@@ -23,6 +23,8 @@ private:
   void AddAddressRow(QFormLayout* form, const QString& url);
   void AddCertificateRows(QFormLayout* form);
   void ShowCertificate(const QSslCertificate& certificate);
+  // Grows the window to the texts filled in once it is shown, from the page and the server.
+  void FitTexts();
 
   QLabel* FType;
   QLabel* FCharset;

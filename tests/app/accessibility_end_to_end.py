@@ -6,12 +6,8 @@ asks for an address and opens it.
 
 Usage: accessibility_end_to_end.py EXECUTABLE (under an X server, inside dbus-run-session)."""
 
-import http.server
 import os
-import signal
-import subprocess
 import sys
-import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "selfupdate"))
 
@@ -19,6 +15,7 @@ import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 from desktop import Desktop  # noqa: E402
+from end_to_end import PageServer, browser, check, html, store_settings  # noqa: E402
 from session import Session  # noqa: E402
 
 HOME = ("<!DOCTYPE html><html lang='fr'><head><meta charset='utf-8'><title>Accueil lisible</title>"
@@ -31,7 +28,7 @@ NEXT = ("<!DOCTYPE html><html lang='fr'><head><meta charset='utf-8'><title>La su
         "<body><h1>Deuxième page</h1></body></html>")
 POPUP = ("<!DOCTYPE html><html lang='fr'><head><meta charset='utf-8'><title>Petite fenêtre</title>"
          "</head><body><p>Dans la fenêtre</p></body></html>")
-PAGES = {"/": HOME, "/suite": NEXT, "/fenetre": POPUP}
+PAGES = {"/": html(HOME), "/suite": html(NEXT), "/fenetre": html(POPUP)}
 
 TOOLBAR = ["Page d'accueil", "Page précédente", "Page suivante", "Arrêter", "Rafraîchir",
            "Page de recherche", "Annuler", "Refaire", "Coller", "Sélectionner tout",
@@ -42,28 +39,6 @@ TOOLBAR = ["Page d'accueil", "Page précédente", "Page suivante", "Arrêter", "
 CONTROLS = {"push button", "check box", "radio button", "text", "entry", "password text",
             "combo box", "list", "list box", "page tab", "progress bar", "status bar",
             "tool bar", "spin button", "slider", "link"}
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        page = PAGES.get(self.path)
-        if page is None:
-            self.send_error(404)
-            return
-        body = page.encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def role(node):
@@ -102,20 +77,10 @@ def unnamed_controls(window):
     return found
 
 
+# Every toolbar button shown.
 BUTTON_SETTINGS = ["PageAccueil", "PagePrecedente", "PageSuivante", "Arreter", "Rafraichir",
                    "PageRecherche", "Annuler", "Refaire", "Coller", "SelectionnerTout",
                    "ChercherDansPage", "ApercuAvantImpression", "Imprimer", "ProprietesPage"]
-
-
-def store_settings(session, url):
-    """The home page, and every toolbar button shown."""
-    registry = session.env["VYN_REGISTRY_DIR"]
-    os.makedirs(registry, exist_ok=True)
-    buttons = "".join(f"\"{name}\"=dword:00000001\r\n" for name in BUTTON_SETTINGS)
-    with open(os.path.join(registry, "HKEY_CURRENT_USER.reg"), "w", encoding="utf-8") as f:
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n"
-                "[HKEY_CURRENT_USER\\Software\\www.vynsoft.example\\WebBrowservynWebBrowser]\r\n"
-                f"\"HomePage\"=\"{url}\"\r\n" + buttons)
 
 
 class Announcements:
@@ -143,67 +108,58 @@ def main(executable):
     desktop = Desktop()
     announcements = Announcements()
     session = Session(executable)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_address[1]}"
-    process = None
+    server = PageServer(PAGES)
+    base = server.base
     try:
-        store_settings(session, base + "/")
-        process = subprocess.Popen([session.executable], cwd=session.app_dir, env=session.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        app = desktop.application("vynWebBrowser", pid=process.pid)
-        window = desktop.window(app, "Accueil lisible", timeout=60)
-        check(role(window) == "frame", f"the main window is a {role(window)!r}, not a frame")
+        store_settings(session, base + "/", [(name, 1) for name in BUTTON_SETTINGS])
+        with browser(session) as process:
+            app = desktop.application("vynWebBrowser", pid=process.pid)
+            window = desktop.window(app, "Accueil lisible", timeout=60)
+            check(role(window) == "frame", f"the main window is a {role(window)!r}, not a frame")
 
-        # The page reaches the reader: heading, links, field.
-        heading = desktop.find(window, "heading", "Bienvenue sur le site", timeout=60)
-        desktop.find(window, "link", "Lire la suite")
-        desktop.find(window, "text", "Votre nom")
+            # The page reaches the reader: heading, links, field.
+            heading = desktop.find(window, "heading", "Bienvenue sur le site", timeout=60)
+            desktop.find(window, "link", "Lire la suite")
+            desktop.find(window, "text", "Votre nom")
 
-        names = [b.name for b in desktop.find_all(window, "push button")]
-        for name in TOOLBAR:
-            check(name in names, f"no toolbar button named {name!r} among {names}")
-        unnamed = unnamed_controls(window)
-        check(not unnamed, "controls without a name in the main window: " + ", ".join(unnamed))
-        desktop.find(window, "status bar", "Barre d'état")
+            names = [b.name for b in desktop.find_all(window, "push button")]
+            for name in TOOLBAR:
+                check(name in names, f"no toolbar button named {name!r} among {names}")
+            unnamed = unnamed_controls(window)
+            check(not unnamed, "controls without a name in the main window: " + ", ".join(unnamed))
+            desktop.find(window, "status bar", "Barre d'état")
 
-        # A status message is announced: the zoom, typed in the page.
-        desktop.click(heading)
-        desktop.keys("ctrl+equal")
-        desktop.wait("the zoom announced", lambda: "Zoom : 110 %" in announcements.pump())
-        desktop.keys("ctrl+0")
+            # A status message is announced: the zoom, typed in the page.
+            desktop.click(heading)
+            desktop.keys("ctrl+equal")
+            desktop.wait("the zoom announced", lambda: "Zoom : 110 %" in announcements.pump())
+            desktop.keys("ctrl+0")
 
-        # A popup: a frame named by its page, its controls named.
-        desktop.click(desktop.find(window, "link", "Ouvrir une fenêtre"))
-        popup = desktop.window(app, "Petite fenêtre", timeout=60)
-        check(role(popup) == "frame", f"the popup is a {role(popup)!r}, not a frame")
-        desktop.find(popup, "status bar", "Barre d'état")
-        unnamed = unnamed_controls(popup)
-        check(not unnamed, "controls without a name in the popup: " + ", ".join(unnamed))
-        desktop.keys("ctrl+w")
-        desktop.wait("the popup closed",
-                     lambda: not [c for c in children(app) if c.name == "Petite fenêtre"])
+            # A popup: a frame named by its page, its controls named.
+            desktop.click(desktop.find(window, "link", "Ouvrir une fenêtre"))
+            popup = desktop.window(app, "Petite fenêtre", timeout=60)
+            check(role(popup) == "frame", f"the popup is a {role(popup)!r}, not a frame")
+            desktop.find(popup, "status bar", "Barre d'état")
+            unnamed = unnamed_controls(popup)
+            check(not unnamed, "controls without a name in the popup: " + ", ".join(unnamed))
+            desktop.keys("ctrl+w")
+            desktop.wait("the popup closed",
+                         lambda: not [c for c in children(app) if c.name == "Petite fenêtre"])
 
-        # Ctrl+L: the "Ouvrir" dialog, named, opens the address typed.
-        desktop.click(heading)
-        desktop.keys("ctrl+l")
-        dialog = desktop.window(app, "Ouvrir")
-        unnamed = unnamed_controls(dialog)
-        check(not unnamed, "controls without a name in Ouvrir: " + ", ".join(unnamed))
-        field = desktop.find(dialog, "text", "Adresse")
-        field.queryEditableText().setTextContents(base + "/suite")
-        desktop.keys("Return")
-        desktop.window(app, "La suite", timeout=60)
-        desktop.find(desktop.window(app, "La suite"), "heading", "Deuxième page", timeout=60)
-        print("accessibility end to end: ok")
+            # Ctrl+L: the "Ouvrir" dialog, named, opens the address typed.
+            desktop.click(heading)
+            desktop.keys("ctrl+l")
+            dialog = desktop.window(app, "Ouvrir")
+            unnamed = unnamed_controls(dialog)
+            check(not unnamed, "controls without a name in Ouvrir: " + ", ".join(unnamed))
+            field = desktop.find(dialog, "text", "Adresse")
+            field.queryEditableText().setTextContents(base + "/suite")
+            desktop.keys("Return")
+            desktop.window(app, "La suite", timeout=60)
+            desktop.find(desktop.window(app, "La suite"), "heading", "Deuxième page", timeout=60)
+            print("accessibility end to end: ok")
     finally:
-        if process and process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-        server.shutdown()
+        server.close()
         session.remove()
 
 

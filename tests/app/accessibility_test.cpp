@@ -7,30 +7,20 @@
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
+#include "ProgramDialogs.h"
 
 #include "app/GlyphButton.h"
 #include "app/about/LinkLabel.h"
 #include "app/about/uAboutWithUpdate.h"
-#include "app/about/uNews.h"
-#include "app/browser/DownloadsWindow.h"
-#include "app/browser/FindDialog.h"
-#include "app/browser/LoginDialog.h"
-#include "app/browser/OpenAddressDialog.h"
-#include "app/browser/PageProperties.h"
 #include "app/browser/PopupWindow.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
-#include "app/config/InternetOptions.h"
 #include "app/config/ToolbarButtons.h"
-#include "app/config/uConfig.h"
-#include "app/features/uInternetFeatureControls.h"
 
 #include <QAccessible>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QWebEngineView>
 
-#include <functional>
 #include <memory>
 
 using namespace vyn;
@@ -99,13 +89,17 @@ class TAccessibilityTest : public QObject {
   Q_OBJECT
 
   TLoopbackServer FHttp{false};
+  TLoopbackServer FHttps{true};
 
 private slots:
   void initTestCase() {
     test::ServeHtml(FHttp.Routes(), "/page",
                     "<html><head><title>Page accessible</title></head><body><h1>Titre</h1>"
                     "<a href='/page'>lien</a></body></html>");
+    test::ServeHtml(FHttps.Routes(), "/page",
+                    "<html><head><title>Site</title></head><body>site</body></html>");
     FHttp.Start();
+    FHttps.Start();
     test::StoreHomePage(FHttp.Url("/page"));
   }
 
@@ -150,50 +144,24 @@ private slots:
 
   // Each window of the program, shown as a user meets it.
   void everyControlHasAName_data() {
-    QTest::addColumn<std::function<QWidget*(test::TMainWindow&)>>("open");
-    using TOpen = std::function<QWidget*(test::TMainWindow&)>;
-    QTest::newRow("main window") << TOpen(
+    QTest::addColumn<test::TOpenWindow>("open");
+    QTest::newRow("main window") << test::TOpenWindow(
         [](test::TMainWindow& w) -> QWidget* { return w.Form.get(); });
-    QTest::newRow("popup") << TOpen([this](test::TMainWindow& w) -> QWidget* {
+    QTest::newRow("popup") << test::TOpenWindow([this](test::TMainWindow& w) -> QWidget* {
       auto* popup = new TPopupWindow(TFeatureSwitches(), w.Form.get(), QRect(), QSize(300, 200));
       popup->WebBrowser->Navigate2(FHttp.Url("/page"));
       return popup;
     });
-    QTest::newRow("options") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmConfiguration(w.Form.get()); });
-    QTest::newRow("find") << TOpen([](test::TMainWindow& w) -> QWidget* {
-      return new TFindDialog(w.Form->WebBrowser->View()->page(), w.Form.get());
-    });
-    QTest::newRow("internet options") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmInternetOptions(w.Form.get()); });
-    QTest::newRow("feature controls") << TOpen([](test::TMainWindow& w) -> QWidget* {
-      return new TfrmInternetFeatureControls(w.Form.get());
-    });
-    QTest::newRow("about box") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmAbout(w.Form.get()); });
-    QTest::newRow("news") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmShowNews(w.Form.get()); });
-    QTest::newRow("login") << TOpen([this](test::TMainWindow& w) -> QWidget* {
-      return new TLoginDialog(FHttp.Url("/page"), QStringLiteral("Intranet"), QString(),
-                              w.Form.get());
-    });
-    QTest::newRow("page properties") << TOpen([](test::TMainWindow& w) -> QWidget* {
-      return new TPagePropertiesDialog(w.Form->WebBrowser->View(), w.Form.get());
-    });
-    QTest::newRow("open address") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TOpenAddressDialog(w.Form.get()); });
-    QTest::newRow("downloads") << TOpen(
-        [](test::TMainWindow&) -> QWidget* { return TDownloadsWindow::Instance(); });
+    test::AddProgramDialogRows(FHttp, FHttps);
   }
 
   void everyControlHasAName() {
-    QFETCH(std::function<QWidget*(test::TMainWindow&)>, open);
+    QFETCH(test::TOpenWindow, open);
     test::TMainWindow window;
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
     QWidget* shown = open(window);
-    std::unique_ptr<QWidget> owned(
-        shown == window.Form.get() || shown == TDownloadsWindow::Instance() ? nullptr : shown);
+    const std::unique_ptr<QWidget> owned = test::OwnedByTest(shown, window);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QStringList unnamed = UnnamedControls(shown);

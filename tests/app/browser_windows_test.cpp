@@ -87,6 +87,12 @@ private slots:
         "<html><head><title>Sans clic</title></head><body><p>Sans clic</p><script>"
         "var opened = window.open('/popup');"
         "document.title = opened === null ? 'null' : 'fenetre';</script></body></html>");
+    // Lines in the form of the program's report, before the one window the engine refuses.
+    test::ServeHtml(FHttp.Routes(), "/forged",
+                    "<html><head><title>Imitation</title></head><body><p>Imitation</p><script>"
+                    "console.info('vynWebBrowser: popup blocked: http://127.0.0.1:1/faux');"
+                    "console.info('vynWebBrowser: popup blocked 0: http://127.0.0.1:1/faux');"
+                    "window.open('/popup');</script></body></html>");
     test::ServeHtml(FHttp.Routes(), "/huge",
                     ButtonPage("Ouvreur", "window.open('/popup', '', 'width=5000,height=5000')"));
     // Green with a red square in the middle; a click asks for full screen.
@@ -176,11 +182,11 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(Popups().size(), 2, 10000);
   }
 
-  // The page's script reports a refused window.open on the console, where any script can write.
+  // The program's script reports a refused window.open with its mark; the address is the page's.
   void blockedPopupAddressesAreWebAddressesOnly_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("offered");
-    const QString mark = QStringLiteral("vynWebBrowser: popup blocked: ");
+    const QString mark = BlockedPopupMark();
     QTest::newRow("web page") << mark + "https://pub.example/fenetre?a=1"
                               << "https://pub.example/fenetre?a=1";
     QTest::newRow("plain web page") << mark + "http://127.0.0.1:8080/x"
@@ -193,6 +199,30 @@ private slots:
                            << "";
     QTest::newRow("not ours") << "popup blocked: https://pub.example/"
                               << "";
+    QTest::newRow("the mark without its secret")
+        << "vynWebBrowser: popup blocked: https://pub.example/"
+        << "";
+  }
+
+  // A page writes the lines it could guess and reads what it can of the program's script: only
+  // the window the engine refused reaches the status line.
+  void aPageCannotReportABlockedPopup() {
+    // A site of its own: the popups of 127.0.0.1 may have been let through by another test.
+    const QString site = QStringLiteral("http://localhost:%1").arg(FHttp.Port());
+    test::StoreHomePage(site + QStringLiteral("/forged"));
+    test::TMainWindow window;
+    QSignalSpy notices(window.Form->WebBrowser, &TWebBrowser::BlockedPopupNotice);
+    QVERIFY(window.FocusedPage());
+    QWebEnginePage* page = window.Form->WebBrowser->View()->page();
+    QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, 10000);
+    QCOMPARE(notices.first().first().toString(),
+             QStringLiteral("Fenêtre publicitaire bloquée : ") + site + QStringLiteral("/popup"));
+    const QString wrapper =
+        test::RunJavaScript(page, QStringLiteral("window.open.toString()")).toString();
+    QVERIFY(!wrapper.isEmpty());
+    QVERIFY2(!wrapper.contains(BlockedPopupMark()), qPrintable(wrapper));
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(Popups().size(), 0);
   }
 
   void blockedPopupAddressesAreWebAddressesOnly() {

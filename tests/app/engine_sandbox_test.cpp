@@ -1,16 +1,21 @@
 // The browser program and its web engine's sandbox, as processes: an ordinary user's pages run
-// in sandboxed renderers; root gets the browser only on its word that the sandbox may be off;
+// in sandboxed renderers; root gets the browser only on its word that the sandbox may be off,
+// and is told why in a window as well as on the error output;
 // "--version" names the engine and the age of its security fixes.
 
 #include "AppTestSupport.h"
+#include "WhenModal.h"
 
 #include "../updater/SecondUser.h"
 #include "app/browser/EngineSandbox.h"
 #include "app/browser/EngineVersion.h"
+#include "app/browser/SandboxRefusalBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -75,6 +80,20 @@ QString UserNamespacesForbidden(const QStringList& asUser) {
                "engine's sandbox needs: ") +
            QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
   return {};
+}
+
+// The X window whose name matches `pattern`, once it is shown; "" after a minute without one.
+QString XWindowNamed(const QString& pattern) {
+  QProcess search;
+  search.start(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), pattern});
+  if (!search.waitForFinished(60000)) {
+    search.kill();
+    search.waitForFinished();
+    return {};
+  }
+  return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n')).value(0);
 }
 
 }  // namespace
@@ -153,9 +172,21 @@ private slots:
     // The program leaves once its first page is there.
     browserEnvironment.insert(QStringLiteral("VYN_BENCH_EXIT_ON_DOCUMENT_COMPLETE"),
                               QStringLiteral("1"));
+    // The refusal shows in a window on the test's own X display, the user closes it.
+    if (!starts) browserEnvironment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess browser;
     browser.setProcessEnvironment(browserEnvironment);
     browser.start(QStringLiteral(VYN_BROWSER), arguments);
+    if (!starts) {
+      QVERIFY(browser.waitForStarted());
+      const QString window = XWindowNamed(QString::fromUtf8("^vynWebBrowser ne démarre pas$"));
+      QVERIFY2(!window.isEmpty(), "no window of the refusal");
+      QVERIFY(browser.state() == QProcess::Running);
+      QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                  QStringLiteral("key"), QStringLiteral("Return")}),
+               0);
+    }
     QVERIFY(browser.waitForFinished(120000));
     const QString output = QString::fromUtf8(browser.readAllStandardOutput());
     const QString errors = QString::fromUtf8(browser.readAllStandardError());
@@ -171,6 +202,22 @@ private slots:
       QVERIFY(errors.contains(QStringLiteral("--sans-bac-a-sable")));
       QVERIFY(errors.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")));
     }
+  }
+
+  // The window shows the whole French text, as plain text, and closes with its one button.
+  void theRefusalWindowShowsTheText() {
+    const QString text = QString::fromUtf8("Refus <b>complet</b> :\nseconde ligne.");
+    bool seen = false;
+    test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+      seen = box->objectName() == QLatin1String("bxSandboxRefusal") &&
+             box->windowTitle() == QString::fromUtf8("vynWebBrowser ne démarre pas") &&
+             box->text() == text && box->textFormat() == Qt::PlainText &&
+             box->icon() == QMessageBox::Critical && box->buttons().size() == 1;
+      auto* close = box->findChild<QPushButton*>(QStringLiteral("bbtClose"));
+      if (close && close->text() == QLatin1String("Fermer")) close->click();
+    });
+    ShowSandboxRefusal(text);
+    QVERIFY(seen);
   }
 
   void theSandboxIsOffOnlyWhenTheEngineIsToldSo_data() {

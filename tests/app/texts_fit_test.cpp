@@ -5,25 +5,13 @@
 #include "AppTestSupport.h"
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
+#include "ProgramDialogs.h"
 
-#include "app/about/uAboutWithUpdate.h"
-#include "app/about/uNews.h"
-#include "app/browser/CertificateExceptions.h"
 #include "app/browser/CrashedPage.h"
-#include "app/browser/FindDialog.h"
-#include "app/browser/LoginDialog.h"
-#include "app/browser/OpenAddressDialog.h"
-#include "app/browser/PageProperties.h"
 #include "app/browser/WebBrowser.h"
-#include "app/config/InternetOptions.h"
-#include "app/config/uConfig.h"
-#include "app/features/uInternetFeatureControls.h"
 
 #include <QLabel>
-#include <QSslCertificate>
-#include <QWebEngineView>
 
-#include <functional>
 #include <memory>
 
 using namespace vyn;
@@ -70,37 +58,9 @@ private slots:
   }
 
   void labelsShowTheirWholeText_data() {
-    using TOpen = std::function<QWidget*(test::TMainWindow&)>;
-    QTest::addColumn<TOpen>("open");
-    QTest::newRow("options") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmConfiguration(w.Form.get()); });
-    QTest::newRow("find") << TOpen([](test::TMainWindow& w) -> QWidget* {
-      return new TFindDialog(w.Form->WebBrowser->View()->page(), w.Form.get());
-    });
-    QTest::newRow("internet options") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmInternetOptions(w.Form.get()); });
-    QTest::newRow("feature controls") << TOpen([](test::TMainWindow& w) -> QWidget* {
-      return new TfrmInternetFeatureControls(w.Form.get());
-    });
-    QTest::newRow("about box") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmAbout(w.Form.get()); });
-    QTest::newRow("news") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TfrmShowNews(w.Form.get()); });
-    QTest::newRow("login") << TOpen([this](test::TMainWindow& w) -> QWidget* {
-      return new TLoginDialog(FHttp.Url("/page"), QStringLiteral("Espace réservé aux membres"),
-                              QString(), w.Form.get());
-    });
-    QTest::newRow("open address") << TOpen(
-        [](test::TMainWindow& w) -> QWidget* { return new TOpenAddressDialog(w.Form.get()); });
-    // The longest connection text: a certificate accepted by hand.
-    QTest::newRow("page properties") << TOpen([this](test::TMainWindow& w) -> QWidget* {
-      const QList<QSslCertificate> chain =
-          QSslCertificate::fromData(FHttps.CertificateDer(), QSsl::Der);
-      AddCertificateException(QStringLiteral("127.0.0.1"), chain.value(0));
-      w.Navigate(FHttps.Url("/page"));
-      return new TPagePropertiesDialog(w.Form->WebBrowser->View(), w.Form.get());
-    });
-    QTest::newRow("crashed page") << TOpen([this](test::TMainWindow& w) -> QWidget* {
+    QTest::addColumn<test::TOpenWindow>("open");
+    test::AddProgramDialogRows(FHttp, FHttps);
+    QTest::newRow("crashed page") << test::TOpenWindow([this](test::TMainWindow& w) -> QWidget* {
       auto* panel = new TCrashedPagePanel(nullptr);
       panel->resize(w.Form->WebBrowser->size());
       panel->ShowFor(FHttp.Url("/page"), false);
@@ -109,15 +69,19 @@ private slots:
   }
 
   void labelsShowTheirWholeText() {
-    QFETCH(std::function<QWidget*(test::TMainWindow&)>, open);
+    QFETCH(test::TOpenWindow, open);
     test::StoreHomePage(FHttp.Url("/page"));
     test::TMainWindow window;
     window.Form->show();
     QVERIFY(window.WaitForDocuments(1));
-    std::unique_ptr<QWidget> shown(open(window));
+    QWidget* shown = open(window);
+    const std::unique_ptr<QWidget> owned = test::OwnedByTest(shown, window);
     shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-    const QStringList cut = CutLabels(shown.get());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    // Texts a dialog fills in once shown, from the page: the page properties' type.
+    if (auto* type = shown->findChild<QLabel*>(QStringLiteral("lblType")))
+      QVERIFY(test::WaitFor([type] { return !type->text().isEmpty(); }, 10000));
+    const QStringList cut = CutLabels(shown);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 };
