@@ -282,6 +282,44 @@ TEST_F(TrustedReleasesTest, AReleaseForAnotherProductOrChannelIsRefused) {
   EXPECT_EQ(Installed(), "a of v3");
 }
 
+// Files signed before products were named are taken until the install takes one that names
+// its product; from then on they are refused, whichever of the two records is left.
+TEST_F(TrustedReleasesTest, OnceAReleaseNamedItsProductOneThatNamesNoneIsRefused) {
+  const long long at = Now() - 7200;
+  FreshInstall();
+  for (const char* version : {"v1", "v2"}) {
+    Publish(Release(version), Signed(at, ""));
+    const TRun unbound = Run();
+    ASSERT_EQ(unbound.Exit, 0) << unbound.Err;
+    EXPECT_TRUE(Ran(version));
+  }
+  const char* whose[] = {"both records", "the user's record deleted",
+                         "the install's record deleted"};
+  for (int left = 0; left < 3; ++left) {
+    SCOPED_TRACE(whose[left]);
+    FreshInstall();
+    Publish(Release("v1"), Signed(at));
+    ASSERT_EQ(Run().Exit, 0);
+    if (left == 1) fs::remove(FUser->Root() + "/registry/HKEY_CURRENT_USER.reg");
+    if (left == 2) fs::remove(FApp + "/signed-release.ini");
+    Publish(Release("v2"), Signed(at + 60, ""));
+    const TRun unbound = Run();
+    EXPECT_NE(unbound.Exit, 0);
+    EXPECT_NE(unbound.Err.find("[992] Update control file signed for another product : none (not "
+                               "vynWebBrowser, whose releases have named their product since one "
+                               "was accepted) (11, 4)"),
+              std::string::npos)
+        << unbound.Err;
+    EXPECT_EQ(Installed(), "a of v1");
+    EXPECT_TRUE(Ran("v1"));
+    // The next release that names its product is taken as before.
+    Publish(Release("v3"), Signed(at + 120));
+    const TRun bound = Run();
+    EXPECT_EQ(bound.Exit, 0) << bound.Err;
+    EXPECT_EQ(Installed(), "a of v3");
+  }
+}
+
 // Signed by vynupdate itself: it ends in 30 days unless told, check says when, and a file past
 // its end is refused saying when it ended.
 TEST_F(TrustedReleasesTest, ReleaseInformationExpires) {
