@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -32,6 +33,10 @@ std::optional<TIniFile> ReadRecord(const std::string& Folder, bool& damaged) {
   damaged = !bytes;
   if (!bytes) return std::nullopt;
   return TIniFile::FromText(*bytes);
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -77,6 +82,22 @@ bool WriteInstallRecord(const std::string& Folder, const TReleaseRecord& Record)
   return record.WriteString(section, RecordName(Record.Channel), std::to_string(Record.Time)) &&
          (!Record.Bound ||
           record.WriteString(section, BoundRecordName(Record.Channel), Record.Product));
+}
+
+std::vector<std::string> ReadInstallProducts(const std::string& Folder) {
+  bool damaged = false;
+  const std::optional<TIniFile> record = ReadRecord(Folder, damaged);
+  std::vector<std::string> products;
+  if (!record) return products;
+  for (const std::string& section : record->ReadSections())
+    for (const std::string& key : record->ReadSection(section)) {
+      if (!EndsWith(key, KBoundSuffix)) continue;
+      const std::string product = record->ReadString(section, key, "");
+      if (!product.empty() &&
+          std::find(products.begin(), products.end(), product) == products.end())
+        products.push_back(product);
+    }
+  return products;
 }
 
 }  // namespace vyn

@@ -5,6 +5,7 @@
 // release signed for its product was taken, "CHANNEL:product" naming that product.
 
 #include <string>
+#include <vector>
 
 namespace vyn {
 
@@ -29,6 +30,8 @@ TReleaseFloor ReadInstallRecord(const std::string& Folder, const std::string& Pr
                                 const std::string& Channel);
 // False when it cannot be written.
 bool WriteInstallRecord(const std::string& Folder, const TReleaseRecord& Record);
+// The products whose signed releases name them that the install in `Folder` took, each once.
+std::vector<std::string> ReadInstallProducts(const std::string& Folder);
 
 // A name a record can hold as a section, key or value name: anything but letters, digits and
 // ".-_+" becomes '_'.

@@ -97,17 +97,18 @@ protected:
     WriteFileText(FServed + "/app.INF", text);
     test::MinisignSign(keys ? *keys : FKeys, FServed + "/app.INF", comment);
   }
-  // vynupdate run as the browser's product, both keys trusted (a rotation under way).
-  TRun Run(const std::vector<std::string>& more = {}) {
+  // vynupdate run as the browser's product (as `product`, or without --product when it is
+  // empty), both keys trusted (a rotation under way).
+  TRun Run(const std::vector<std::string>& more = {},
+           const std::string& product = "vynWebBrowser") {
     std::vector<std::string> args = {"run",
                                      FServer.Url("/app.INF"),
                                      "--app-dir",
                                      FApp,
                                      "--yes",
                                      "--public-key",
-                                     FKeys.PublicKeyLine + "," + FNext.PublicKeyLine,
-                                     "--product",
-                                     "vynWebBrowser"};
+                                     FKeys.PublicKeyLine + "," + FNext.PublicKeyLine};
+    if (!product.empty()) args.insert(args.end(), {"--product", product});
     args.insert(args.end(), more.begin(), more.end());
     return RunVynupdate(args);
   }
@@ -318,6 +319,43 @@ TEST_F(TrustedReleasesTest, OnceAReleaseNamedItsProductOneThatNamesNoneIsRefused
     EXPECT_EQ(bound.Exit, 0) << bound.Err;
     EXPECT_EQ(Installed(), "a of v3");
   }
+}
+
+// Without --product, the install is held to the product whose signed release it took: another
+// product's release of the same publisher no longer gets in. An install that took releases of
+// two products cannot say which it is, and vynupdate asks for --product.
+TEST_F(TrustedReleasesTest, WithoutProductAnInstallIsHeldToTheProductItTook) {
+  const long long at = Now() - 7200;
+  FreshInstall();
+  Publish(Release("v1"), Signed(at));
+  const TRun first = Run({}, "");
+  ASSERT_EQ(first.Exit, 0) << first.Err;
+  EXPECT_EQ(Installed(), "a of v1");
+
+  Publish(Release("v2", "vynMail"), Signed(at + 60, "\tproduct:vynMail\tchannel:stable"));
+  const TRun other = Run({}, "");
+  EXPECT_NE(other.Exit, 0);
+  EXPECT_NE(other.Err.find("[992] Update control file signed for another product : vynMail (not "
+                           "vynWebBrowser) (11, 4)"),
+            std::string::npos)
+      << other.Err;
+  EXPECT_EQ(Installed(), "a of v1");
+
+  // Taken when asked for by name: the install has now taken releases of two products.
+  const TRun named = Run({}, "vynMail");
+  ASSERT_EQ(named.Exit, 0) << named.Err;
+  Publish(Release("v3"), Signed(at + 120));
+  const TRun unsure = Run({}, "");
+  EXPECT_EQ(unsure.Exit, 2);
+  EXPECT_NE(unsure.Err.find("vynupdate: " + FApp +
+                            "/signed-release.ini names releases signed for several products "
+                            "(vynWebBrowser, vynMail): give --product NAME\n"),
+            std::string::npos)
+      << unsure.Err;
+  EXPECT_EQ(Installed(), "a of v2");
+  const TRun told = Run({}, "vynWebBrowser");
+  EXPECT_EQ(told.Exit, 0) << told.Err;
+  EXPECT_EQ(Installed(), "a of v3");
 }
 
 // Signed by vynupdate itself: it ends in 30 days unless told, check says when, and a file past
