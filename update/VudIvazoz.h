@@ -440,8 +440,9 @@ protected:
   // transport), verifies it with the key it names, holds its trusted comment to the control
   // file's name, the clock, its expiry, Product and Channel, and refuses a timestamp older than
   // the freshness floor of that product and channel, whichever trusted key signed what set it
-  // (the user's record, and the install's in AppFolder); records a newer one, never later than
-  // the clock. 0 when accepted; 988 (reported, no error) when it was signed before
+  // (the user's record, and the install's in AppFolder), and one that names no product once a
+  // release naming it was taken; records a newer one, never later than the clock. 0 when
+  // accepted; 988 (reported, no error) when it was signed before
   // ProgramReleaseTime; else the number of the refusal it reported.
   int AcceptSignedControlFile(const std::string& address, const std::string& bytes,
                               const TIniFile& parsed);

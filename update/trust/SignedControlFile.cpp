@@ -156,8 +156,8 @@ bool TVudIvazoz::AcceptReleaseTime(const TReleaseRecord& release, const std::str
     LogStatus(msgReleaseRecordDamaged, "the user's record of " + product, 3, 0);
     if (UserReleaseFloorPut({product, release.Channel, floor, bound})) user = {floor, false, bound};
   }
-  // Files signed before products were named are taken until the first one that names it: from
-  // then on an unbound file could be another product's.
+  // Files signed before products were named are taken until the first release that names the
+  // product: from then on an unbound file could be another product's.
   if (bound && !release.Bound) {
     RefuseForTrust(msgSignedForAnotherProduct,
                    "none (not " + product +
