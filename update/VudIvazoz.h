@@ -442,8 +442,9 @@ protected:
   // transport), verifies it with the key it names, holds its trusted comment to the control
   // file's name, the clock, its expiry, Product and Channel, and refuses a timestamp older than
   // the freshness floor of that product and channel, whichever trusted key signed what set it
-  // (the user's record, and the install's in AppFolder); records a newer one, never later than
-  // the clock. 0 when accepted; 988 (reported, no error) when it was signed before
+  // (the user's record, and the install's in AppFolder), and one that names no product once a
+  // release naming it was taken; records a newer one, never later than the clock. 0 when
+  // accepted; 988 (reported, no error) when it was signed before
   // ProgramReleaseTime; else the number of the refusal it reported.
   int AcceptSignedControlFile(const std::string& address, const std::string& bytes,
                               const TIniFile& parsed);
@@ -460,15 +461,17 @@ protected:
   // SignedReleases of the date store's key when LastURLEntry names one, whatever Save says: it
   // guards against replays, not a preference; else of the current user's Software\TVudIvazoz),
   // with what earlier versions kept per signing key for the control file `name`
-  // (update/log/). Put is false when it cannot be written.
+  // (update/log/). Put records the floor, and that the channel is bound when the record says
+  // so (a mark never taken back); false when it cannot be written.
   TReleaseFloor UserReleaseFloorGet(const std::string& product, const std::string& channel,
                                     const std::string& name);
-  bool UserReleaseFloorPut(const std::string& product, const std::string& channel, long long value);
-  // Holds a release signed at `signedAt` to the floor of its product and channel and raises
-  // the floor to it (no later than `now`); false, refused and reported, when it is older or
-  // cannot be recorded.
-  bool AcceptReleaseTime(const std::string& product, const std::string& channel,
-                         const std::string& name, long long signedAt, long long now);
+  bool UserReleaseFloorPut(const TReleaseRecord& record);
+  // Holds `release`, as signed (its Time the signed moment, Bound when it names its product),
+  // to the floor of its product and channel and raises the floor to it (no later than `now`).
+  // Once a release bound to its product was taken, one that names no product no longer is.
+  // False, refused and reported, when it is older, unbound after a bound one, or cannot be
+  // recorded.
+  bool AcceptReleaseTime(const TReleaseRecord& release, const std::string& name, long long now);
   // Ends the current update for want of trust: reports `id` and keeps it as TrustRefusal.
   void RefuseForTrust(int id, const std::string& text);
   // A what's-new or licence text named in `section` (update/actions/): held to the sha256 and
@@ -520,12 +523,7 @@ protected:
 
   int FTrustRefusal = 0;
   // The signed release accepted by this run: what its record in AppFolder will say.
-  struct TAcceptedRelease {
-    std::string Product;
-    std::string Channel;
-    long long Time = 0;
-  };
-  std::optional<TAcceptedRelease> FAcceptedRelease;
+  std::optional<TReleaseRecord> FAcceptedRelease;
   std::optional<long long> FReleaseExpires;
   // A release refused whole: nothing more of it is fetched, placed or run.
   bool FReleaseRefused = false;

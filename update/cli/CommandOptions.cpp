@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/Folders.h"
+#include "update/cli/InstallProduct.h"
 #include "update/cli/OptionTable.h"
 
 namespace vyn::cli {
@@ -171,7 +172,7 @@ void ConfigureEngine(const TCommandOptions& o, TVudIvazoz& engine) {
   engine.TimeOut = o.TimeoutMs;
   engine.ReceiveTimeOut = o.TimeoutMs;
   engine.MaxRunTime = o.MaxTimeSeconds;
-  engine.Product = o.Product;
+  engine.Product = InstallProduct(o);
   engine.Channel = o.Channel;
   // The install keeps the record of its last signed release beside its files.
   engine.AppFolder = o.AppDir;

@@ -41,8 +41,8 @@ struct TCommandOptions {
   long long ExpiresAt = 0;
   bool ExpiresNever = false;
   // sign and release: the product and channel signed for ("" = the product the control file's
-  // [application] appname names); check, run, news: the ones this program takes ("" = any
-  // product).
+  // [application] appname names); check, run, news: the ones this program takes ("" = the
+  // install's, see InstallProduct).
   std::string Product;
   std::string Channel = "stable";
   // verify and sign: the file signed
@@ -97,7 +97,8 @@ bool ParseCommandOptions(const std::vector<std::string>& args, TCommandOptions& 
                          std::string& error);
 
 // Sets the engine's properties from the options; an FTP address without --host gives the host,
-// port and directory.
+// port and directory, and an install without --product its product (InstallProduct, which
+// may throw std::runtime_error).
 void ConfigureEngine(const TCommandOptions& options, TVudIvazoz& engine);
 
 }  // namespace vyn::cli

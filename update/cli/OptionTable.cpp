@@ -203,9 +203,10 @@ const std::vector<TOptionSpec>& OptionTable() {
        }},
       {"--product", nullptr, "NAME", "Control file",
        "check, run, news, verify: the product this program is, whose\n"
-       "signed releases alone it takes (default: any, each with a floor of\n"
-       "its own); sign, release --sign: the product signed for (default:\n"
-       "the name of the control file's [application] appname)",
+       "signed releases alone it takes (default: the one the signed\n"
+       "releases of the --app-dir install named, else any, each with a\n"
+       "floor of its own); sign, release --sign: the product signed for\n"
+       "(default: the name of the control file's [application] appname)",
        false,
        [](TParse& s, TValue v) { return OneLine(s, v) && NotEmpty(s, v, s.Options.Product); }},
       {"--channel", nullptr, "NAME", "Control file",

@@ -70,10 +70,12 @@ const char* KClosing = R"USAGE(An FTP log-on that fails is reported as "2 wrCann
 Signed releases name their product and channel (product:, channel: in the trusted comment);
 a program refuses another's, and keeps one freshness floor per product and channel, whichever
 of its keys signed. A control file signed before products were named is taken only for the
-product its [application] appname names, on the stable channel. Publishers move over by
-signing the next release with this vynupdate (release --sign, or sign again), giving
---product when the control file names no program or another one, and --channel for any
-channel but stable.
+product its [application] appname names, on the stable channel, and only until a release that
+names its product was accepted. Publishers move over by signing the next release with this
+vynupdate (release --sign, or sign again), giving --product when the control file names no
+program or another one, and --channel for any channel but stable, and sign every later
+release the same way. Without --product, an install (--app-dir) is held to the product of the
+signed releases it took.
 
 The updater (dezaziz.exe, written out beside the program by a run): "dezaziz.exe --recover
 STAGING" rolls back an apply that was interrupted, using the journal in the staging folder,

@@ -85,8 +85,7 @@ bool TVudIvazoz::PlaceInstallRecord() {
     if (fd >= 0) ::close(fd);
     if (!copied) return PlacementFailed(written, error);
   }
-  if (!WriteInstallRecord(scratch.Path(), FAcceptedRelease->Product, FAcceptedRelease->Channel,
-                          FAcceptedRelease->Time))
+  if (!WriteInstallRecord(scratch.Path(), *FAcceptedRelease))
     return PlacementFailed(written, errno);
   if (!FRelease->PlaceMoved(written, installed) || !FRelease->Transaction().PutPendingInPlace())
     return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());

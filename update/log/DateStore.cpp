@@ -133,9 +133,14 @@ TReleaseFloor TVudIvazoz::UserReleaseFloorGet(const std::string& product,
     TRegistry reg;
     const std::string key =
         SignedRecordsKey(reg, LastURLEntry) + "\\SignedReleases\\" + RecordName(product);
-    if (!reg.OpenKeyReadOnly(key) || !reg.ValueExists(RecordName(channel))) return floor;
+    if (!reg.OpenKeyReadOnly(key)) return floor;
+    floor.Bound = reg.ValueExists(BoundRecordName(channel));
+    if (!reg.ValueExists(RecordName(channel))) return floor;
     long long time = 0;
-    if (!ParseRecordTime(reg.ReadString(RecordName(channel)), time)) return {floor.Time, true};
+    if (!ParseRecordTime(reg.ReadString(RecordName(channel)), time)) {
+      floor.Damaged = true;
+      return floor;
+    }
     floor.Time = std::max(floor.Time, time);
   } catch (const ERegistryException&) {
     floor.Damaged = true;
@@ -143,14 +148,14 @@ TReleaseFloor TVudIvazoz::UserReleaseFloorGet(const std::string& product,
   return floor;
 }
 
-bool TVudIvazoz::UserReleaseFloorPut(const std::string& product, const std::string& channel,
-                                     long long value) {
+bool TVudIvazoz::UserReleaseFloorPut(const TReleaseRecord& record) {
   try {
     TRegistry reg;
     const std::string key =
-        SignedRecordsKey(reg, LastURLEntry) + "\\SignedReleases\\" + RecordName(product);
+        SignedRecordsKey(reg, LastURLEntry) + "\\SignedReleases\\" + RecordName(record.Product);
     if (!reg.OpenKey(key, true)) return false;
-    reg.WriteString(RecordName(channel), std::to_string(value));
+    reg.WriteString(RecordName(record.Channel), std::to_string(record.Time));
+    if (record.Bound) reg.WriteString(BoundRecordName(record.Channel), record.Product);
     return true;
   } catch (const ERegistryException&) {
     return false;

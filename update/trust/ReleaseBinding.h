@@ -1,7 +1,8 @@
 #pragma once
 // What a signed control file is released for, beyond its file: a product and a channel, named
 // in its trusted comment ("product:", "channel:"). A file signed before the comment named them
-// stands for the product its program ([application] appname) names, on the default channel.
+// stands for the product its program ([application] appname) names, on the default channel,
+// until a release that names the product is accepted (TVudIvazoz::AcceptReleaseTime).
 
 #include <string>
 #include <string_view>

@@ -131,43 +131,58 @@ int TVudIvazoz::AcceptSignedControlFile(const std::string& address, const std::s
               std::to_string(signedAt) + " before " + std::to_string(ProgramReleaseTime), 4, 0);
     return msgOlderThanProgram;
   }
-  if (!AcceptReleaseTime(RecordProduct(comment, Product, appProduct, name), RecordChannel(comment),
-                         name, signedAt, now))
-    return FTrustRefusal;
+  const auto signedProduct = TrustedField(comment, "product");
+  const TReleaseRecord release{RecordProduct(comment, Product, appProduct, name),
+                               RecordChannel(comment), signedAt,
+                               signedProduct && !signedProduct->empty()};
+  if (!AcceptReleaseTime(release, name, now)) return FTrustRefusal;
   FReleaseExpires = TrustedNumber(comment, "expires");
   return 0;
 }
 
-bool TVudIvazoz::AcceptReleaseTime(const std::string& product, const std::string& channel,
-                                   const std::string& name, long long signedAt, long long now) {
+bool TVudIvazoz::AcceptReleaseTime(const TReleaseRecord& release, const std::string& name,
+                                   long long now) {
   // One floor per product and channel, whichever key signed: a rotation does not reopen the
   // releases the old key signed. The install keeps it too, should the user's record go.
-  TReleaseFloor user = UserReleaseFloorGet(product, channel, name);
+  const std::string& product = release.Product;
+  TReleaseFloor user = UserReleaseFloorGet(product, release.Channel, name);
   const TReleaseFloor install =
-      AppFolder.empty() ? TReleaseFloor{} : ReadInstallRecord(AppFolder, product, channel);
+      AppFolder.empty() ? TReleaseFloor{} : ReadInstallRecord(AppFolder, product, release.Channel);
   if (install.Damaged) LogStatus(msgReleaseRecordDamaged, InstallRecordPath(AppFolder), 3, 0);
   const long long floor = std::max(user.Time, install.Time);
+  const bool bound = user.Bound || install.Bound;
   if (user.Damaged) {
     // Rebuilt at once, whatever becomes of this release.
     LogStatus(msgReleaseRecordDamaged, "the user's record of " + product, 3, 0);
-    if (UserReleaseFloorPut(product, channel, floor)) user = {floor, false};
+    if (UserReleaseFloorPut({product, release.Channel, floor, bound})) user = {floor, false, bound};
   }
-  if (signedAt < floor) {
+  // Files signed before products were named are taken until the first release that names the
+  // product: from then on an unbound file could be another product's.
+  if (bound && !release.Bound) {
+    RefuseForTrust(msgSignedForAnotherProduct,
+                   "none (not " + product +
+                       ", whose releases have named their product since one was accepted)");
+    return false;
+  }
+  if (release.Time < floor) {
     RefuseForTrust(msgOlderThanAccepted,
-                   std::to_string(signedAt) + " before " + std::to_string(floor));
+                   std::to_string(release.Time) + " before " + std::to_string(floor));
     return false;
   }
   // A moment ahead of the clock counts only up to the clock: a clock set wrong at the
   // publisher's must not lock the next honest release out.
-  const long long recorded = std::max(floor, std::min(signedAt, now));
+  const TReleaseRecord recorded{product, release.Channel,
+                                std::max(floor, std::min(release.Time, now)),
+                                bound || release.Bound};
   // Recorded at acceptance, not after the run: a release whose download was cut off must not
   // let an older one in afterwards. One that cannot be recorded is not accepted.
-  if ((recorded != user.Time || user.Damaged) && !UserReleaseFloorPut(product, channel, recorded)) {
+  const bool unchanged = recorded.Time == user.Time && recorded.Bound == user.Bound;
+  if ((!unchanged || user.Damaged) && !UserReleaseFloorPut(recorded)) {
     RefuseForTrust(msgReleaseRecordDamaged,
                    "the user's record of " + product + " cannot be written");
     return false;
   }
-  FAcceptedRelease = TAcceptedRelease{product, channel, recorded};
+  FAcceptedRelease = recorded;
   return true;
 }
 

@@ -97,17 +97,18 @@ protected:
     WriteFileText(FServed + "/app.INF", text);
     test::MinisignSign(keys ? *keys : FKeys, FServed + "/app.INF", comment);
   }
-  // vynupdate run as the browser's product, both keys trusted (a rotation under way).
-  TRun Run(const std::vector<std::string>& more = {}) {
+  // vynupdate run as the browser's product (as `product`, or without --product when it is
+  // empty), both keys trusted (a rotation under way).
+  TRun Run(const std::vector<std::string>& more = {},
+           const std::string& product = "vynWebBrowser") {
     std::vector<std::string> args = {"run",
                                      FServer.Url("/app.INF"),
                                      "--app-dir",
                                      FApp,
                                      "--yes",
                                      "--public-key",
-                                     FKeys.PublicKeyLine + "," + FNext.PublicKeyLine,
-                                     "--product",
-                                     "vynWebBrowser"};
+                                     FKeys.PublicKeyLine + "," + FNext.PublicKeyLine};
+    if (!product.empty()) args.insert(args.end(), {"--product", product});
     args.insert(args.end(), more.begin(), more.end());
     return RunVynupdate(args);
   }
@@ -279,6 +280,81 @@ TEST_F(TrustedReleasesTest, AReleaseForAnotherProductOrChannelIsRefused) {
   Publish(Release("v3"), Signed(at - 30));
   const TRun own = Run();
   EXPECT_EQ(own.Exit, 0) << own.Err;
+  EXPECT_EQ(Installed(), "a of v3");
+}
+
+// Files signed before products were named are taken until the install takes one that names
+// its product; from then on they are refused, whichever of the two records is left.
+TEST_F(TrustedReleasesTest, OnceAReleaseNamedItsProductOneThatNamesNoneIsRefused) {
+  const long long at = Now() - 7200;
+  FreshInstall();
+  for (const char* version : {"v1", "v2"}) {
+    Publish(Release(version), Signed(at, ""));
+    const TRun unbound = Run();
+    ASSERT_EQ(unbound.Exit, 0) << unbound.Err;
+    EXPECT_TRUE(Ran(version));
+  }
+  const char* whose[] = {"both records", "the user's record deleted",
+                         "the install's record deleted"};
+  for (int left = 0; left < 3; ++left) {
+    SCOPED_TRACE(whose[left]);
+    FreshInstall();
+    Publish(Release("v1"), Signed(at));
+    ASSERT_EQ(Run().Exit, 0);
+    if (left == 1) fs::remove(FUser->Root() + "/registry/HKEY_CURRENT_USER.reg");
+    if (left == 2) fs::remove(FApp + "/signed-release.ini");
+    Publish(Release("v2"), Signed(at + 60, ""));
+    const TRun unbound = Run();
+    EXPECT_NE(unbound.Exit, 0);
+    EXPECT_NE(unbound.Err.find("[992] Update control file signed for another product : none (not "
+                               "vynWebBrowser, whose releases have named their product since one "
+                               "was accepted) (11, 4)"),
+              std::string::npos)
+        << unbound.Err;
+    EXPECT_EQ(Installed(), "a of v1");
+    EXPECT_TRUE(Ran("v1"));
+    // The next release that names its product is taken as before.
+    Publish(Release("v3"), Signed(at + 120));
+    const TRun bound = Run();
+    EXPECT_EQ(bound.Exit, 0) << bound.Err;
+    EXPECT_EQ(Installed(), "a of v3");
+  }
+}
+
+// Without --product, the install is held to the product whose signed release it took: another
+// product's release of the same publisher no longer gets in. An install that took releases of
+// two products cannot say which it is, and vynupdate asks for --product.
+TEST_F(TrustedReleasesTest, WithoutProductAnInstallIsHeldToTheProductItTook) {
+  const long long at = Now() - 7200;
+  FreshInstall();
+  Publish(Release("v1"), Signed(at));
+  const TRun first = Run({}, "");
+  ASSERT_EQ(first.Exit, 0) << first.Err;
+  EXPECT_EQ(Installed(), "a of v1");
+
+  Publish(Release("v2", "vynMail"), Signed(at + 60, "\tproduct:vynMail\tchannel:stable"));
+  const TRun other = Run({}, "");
+  EXPECT_NE(other.Exit, 0);
+  EXPECT_NE(other.Err.find("[992] Update control file signed for another product : vynMail (not "
+                           "vynWebBrowser) (11, 4)"),
+            std::string::npos)
+      << other.Err;
+  EXPECT_EQ(Installed(), "a of v1");
+
+  // Taken when asked for by name: the install has now taken releases of two products.
+  const TRun named = Run({}, "vynMail");
+  ASSERT_EQ(named.Exit, 0) << named.Err;
+  Publish(Release("v3"), Signed(at + 120));
+  const TRun unsure = Run({}, "");
+  EXPECT_EQ(unsure.Exit, 2);
+  EXPECT_NE(unsure.Err.find("vynupdate: " + FApp +
+                            "/signed-release.ini names releases signed for several products "
+                            "(vynWebBrowser, vynMail): give --product NAME\n"),
+            std::string::npos)
+      << unsure.Err;
+  EXPECT_EQ(Installed(), "a of v2");
+  const TRun told = Run({}, "vynWebBrowser");
+  EXPECT_EQ(told.Exit, 0) << told.Err;
   EXPECT_EQ(Installed(), "a of v3");
 }
 
