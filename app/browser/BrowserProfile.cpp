@@ -23,6 +23,11 @@ QWebEngineProfile* CreateProfile() {
   auto* profile =
       new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
   profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // A site's permissions last until the program ends, as the user is told when asked.
+  profile->setPersistentPermissionsPolicy(
+      QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
+#endif
   profile->setUrlRequestInterceptor(new TLocalFileRequests(profile));
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &HandleDownloadRequest);
   return profile;

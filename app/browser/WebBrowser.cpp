@@ -117,10 +117,7 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
                   if (self) self->CertificateRefused(url, problem);
                 });
           });
-  connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
-          [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-            AskFeaturePermission(FPage, window(), origin, feature);
-          });
+  AskPermissionsOf(FPage, this);
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
   connect(FPage, &TWebBrowserPage::PopupBlocked, this, &TWebBrowser::PopupBlocked);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
