@@ -4,6 +4,7 @@
 #include "app/browser/EngineFlags.h"
 #include "app/browser/FrenchTranslations.h"
 #include "app/browser/LocalFileRequests.h"
+#include "app/browser/SpellDictionaries.h"
 
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>
@@ -20,6 +21,7 @@ QWebEngineProfile* CreateProfile() {
   // Every site in processes of its own: a page that subverts its renderer reaches no other
   // site's frames, cookies or passwords.
   AddChromiumFlag("--site-per-process");
+  PointEngineAtSpellDictionaries();
   auto* profile =
       new QWebEngineProfile(QStringLiteral("vynWebBrowser"), QCoreApplication::instance());
   profile->setHttpAcceptLanguage(QStringLiteral("fr-FR,fr,en"));
