@@ -105,12 +105,15 @@ private slots:
         "function locate() { document.title = 'attente';"
         "  navigator.geolocation.getCurrentPosition(function () { document.title = 'position'; },"
         "    function (e) { document.title = 'erreur ' + e.code; }); }</script></body></html>");
-    test::ServeHtml(FHttp.Routes(), "/cadre",
-                    QStringLiteral("<html><head><title>Page au cadre</title></head><body>"
-                                   "<iframe src=\"https://localhost:%1/page\"></iframe>"
-                                   "</body></html>")
-                        .arg(FHttps.Port())
-                        .toStdString());
+    // The secure server's port is known once it runs.
+    FHttp.Routes().Get("/cadre", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(QStringLiteral("<html><head><title>Page au cadre</title></head><body>"
+                                          "<iframe src=\"https://localhost:%1/page\"></iframe>"
+                                          "</body></html>")
+                               .arg(FHttps.Port())
+                               .toStdString(),
+                           "text/html");
+    });
     for (const char* path : {"/page", "/autre"})
       test::ServeHtml(FHttps.Routes(), path,
                       "<html><head><title>Site auto-signe</title></head><body>ici</body></html>");
