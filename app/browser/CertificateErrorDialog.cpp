@@ -97,6 +97,13 @@ void HandleCertificateError(const QWebEngineCertificateError& error, QWidget* pa
     answer.acceptCertificate();
     return;
   }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // A frame inside the page has no warning of its own to show: refused, the page stays.
+  if (!error.isMainFrame()) {
+    answer.rejectCertificate();
+    return;
+  }
+#endif
   if (!error.isOverridable()) {
     answer.rejectCertificate();
     if (refused)

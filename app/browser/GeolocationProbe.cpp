@@ -1,42 +1,27 @@
 #include "app/browser/GeolocationProbe.h"
 
 #include <QGeoPositionInfoSource>
-#include <QPointer>
-#include <QWebEnginePage>
 
 namespace vyn {
 
-namespace {
-
 constexpr int kProbeMs = 1500;
 
-void Answer(const QPointer<QWebEnginePage>& page, const QUrl& origin, bool granted) {
-  if (!page) return;
-  page->setFeaturePermission(
-      origin, QWebEnginePage::Geolocation,
-      granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
-}
-
-}  // namespace
-
-void GrantGeolocationIfAvailable(QWebEnginePage* page, const QUrl& origin) {
-  QPointer<QWebEnginePage> asker = page;
-  QGeoPositionInfoSource* source = QGeoPositionInfoSource::createDefaultSource(page);
+void GrantGeolocationIfAvailable(QObject* owner, const std::function<void(bool granted)>& answer) {
+  QGeoPositionInfoSource* source = QGeoPositionInfoSource::createDefaultSource(owner);
   if (!source) {
-    Answer(asker, origin, false);
+    answer(false);
     return;
   }
   // One answer, whichever comes first; a timed-out request is an error too.
-  QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source,
-                   [asker, origin, source] {
-                     source->disconnect();
-                     source->deleteLater();
-                     Answer(asker, origin, true);
-                   });
-  QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, source, [asker, origin, source] {
+  QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source, [answer, source] {
     source->disconnect();
     source->deleteLater();
-    Answer(asker, origin, false);
+    answer(true);
+  });
+  QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, source, [answer, source] {
+    source->disconnect();
+    source->deleteLater();
+    answer(false);
   });
   source->requestUpdate(kProbeMs);
 }

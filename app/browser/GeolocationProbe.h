@@ -4,14 +4,15 @@
 // service not running): the page is then refused instead, within two seconds, so that it shows
 // its error rather than wait.
 
-#include <QUrl>
+#include <functional>
 
-class QWebEnginePage;
+class QObject;
 
 namespace vyn {
 
-// Answers `page`'s geolocation request of `origin`, granted by the user: granted when the
-// system's position source gives a position within 1.5 seconds, refused otherwise.
-void GrantGeolocationIfAvailable(QWebEnginePage* page, const QUrl& origin);
+// Answers a geolocation request the user granted, through `answer`: granted when the system's
+// position source gives a position within 1.5 seconds, refused otherwise. The probe lives no
+// longer than `owner`.
+void GrantGeolocationIfAvailable(QObject* owner, const std::function<void(bool granted)>& answer);
 
 }  // namespace vyn

@@ -27,6 +27,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEngineFrame>
+#endif
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -117,10 +120,7 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
                   if (self) self->CertificateRefused(url, problem);
                 });
           });
-  connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
-          [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-            AskFeaturePermission(FPage, window(), origin, feature);
-          });
+  AskPermissionsOf(FPage, this);
   connect(FPage, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::PageNewWindowRequested);
   connect(FPage, &TWebBrowserPage::PopupBlocked, this, &TWebBrowser::PopupBlocked);
   connect(FPage, &QWebEnginePage::windowCloseRequested, this, &TWebBrowser::WindowClosing);
@@ -130,6 +130,14 @@ TWebBrowser::TWebBrowser(const TFeatureSwitches& switches, QWidget* parent)
             PageRenderProcessTerminated(status);
           });
   connect(FPage, &QWebEnginePage::printRequested, this, &TWebBrowser::PagePrintRequested);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // The signal above covers only the main frame from Qt 6.8 on: a frame's window.print() prints
+  // the page it is in, as it did before.
+  connect(FPage, &QWebEnginePage::printRequestedByFrame, this,
+          [this](const QWebEngineFrame& frame) {
+            if (!frame.isMainFrame()) PagePrintRequested();
+          });
+#endif
 }
 
 TWebBrowser::~TWebBrowser() {

@@ -162,6 +162,27 @@ private slots:
     QVERIFY(test::WaitFor([&] { return asked; }, 10000));
   }
 
+  void windowPrintOfAFrameRunsThePrintCommand() {
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    window.Form->show();
+    QVERIFY(window.WaitForDocuments(1));
+    test::RunJavaScript(Page(window),
+                        QStringLiteral("var f = document.createElement('iframe');"
+                                       "f.srcdoc = 'cadre'; document.body.append(f);"));
+    QTRY_VERIFY(test::RunJavaScript(Page(window), QStringLiteral("frames.length === 1 && "
+                                                                 "frames[0].document.readyState "
+                                                                 "=== 'complete'"))
+                    .toBool());
+    bool asked = false;
+    test::WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+      asked = true;
+      dialog->reject();
+    });
+    test::RunJavaScript(Page(window), QStringLiteral("frames[0].print()"));
+    QVERIFY(test::WaitFor([&] { return asked; }, 10000));
+  }
+
   // The engine writes the PDF itself: text stays text (fonts), not pictures of pages.
   void printingToAPdfFileKeepsTheText() {
     test::StoreHomePage(FHttp.Url("/first"));

@@ -7,9 +7,11 @@
 #include "MainWindowFixture.h"
 #include "WhenModal.h"
 
+#include "app/browser/BrowserProfile.h"
 #include "app/browser/CertificateErrorDialog.h"
 #include "app/browser/LoginDialog.h"
 #include "app/browser/PageProperties.h"
+#include "app/browser/PermissionRequests.h"
 #include "app/browser/StatusLine.h"
 #include "app/browser/WebBrowser.h"
 #include "app/browser/WebDocument.h"
@@ -18,9 +20,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <atomic>
@@ -98,6 +105,15 @@ private slots:
         "function locate() { document.title = 'attente';"
         "  navigator.geolocation.getCurrentPosition(function () { document.title = 'position'; },"
         "    function (e) { document.title = 'erreur ' + e.code; }); }</script></body></html>");
+    // The secure server's port is known once it runs.
+    FHttp.Routes().Get("/cadre", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(QStringLiteral("<html><head><title>Page au cadre</title></head><body>"
+                                          "<iframe src=\"https://localhost:%1/page\"></iframe>"
+                                          "</body></html>")
+                               .arg(FHttps.Port())
+                               .toStdString(),
+                           "text/html");
+    });
     for (const char* path : {"/page", "/autre"})
       test::ServeHtml(FHttps.Routes(), path,
                       "<html><head><title>Site auto-signe</title></head><body>ici</body></html>");
@@ -273,6 +289,25 @@ private slots:
     QVERIFY(form.imgSecure->pixmap().isNull());
   }
 
+  // Leaves its site unanswered, as the test below needs it.
+  void questionClosesWhenItsPageGoesElsewhere() {
+    test::StoreHomePage(FHttp.Url("/demandes"));
+    test::TMainWindow window;
+    TfrmMain& form = *window.Form;
+    form.show();
+    QVERIFY(window.WaitForDocuments(1));
+    test::RunJavaScript(form.WebBrowser->View()->page(), QStringLiteral("ask()"));
+    QPointer<QMessageBox> question = PermissionQuestion(form);
+    QVERIFY(question);
+    QVERIFY(window.Navigate(FHttp.Url("/first")));
+    QTRY_VERIFY(!question || !question->isVisible());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Answers are the program's, never written with the profile.
+    QCOMPARE(BrowserProfile()->persistentPermissionsPolicy(),
+             QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
+#endif
+  }
+
   void permissionAskedOncePerSiteAndAnsweredBothWays() {
     test::StoreHomePage(FHttp.Url("/demandes"));
     test::TMainWindow window;
@@ -313,6 +348,42 @@ private slots:
     QVERIFY(question);
     question->findChild<QPushButton*>(QStringLiteral("bbtBlock"))->click();
     QTRY_COMPARE(title(), QStringLiteral("denied"));
+  }
+
+  // Every kind of request the engine can make is put in words of its own.
+  void everyPermissionKindIsAskedInItsOwnWords() {
+    const QMetaEnum kinds = QMetaEnum::fromType<TPermissionKind>();
+    QSet<QString> texts;
+    int asked = 0;
+    for (int i = 0; i < kinds.keyCount(); ++i) {
+      if (QByteArray(kinds.key(i)) == "Unsupported") continue;
+      const QString text = PermissionRequestText(static_cast<TPermissionKind>(kinds.value(i)));
+      QVERIFY2(text != QStringLiteral("utiliser une fonction de l'ordinateur"), kinds.key(i));
+      texts.insert(text);
+      ++asked;
+    }
+    QCOMPARE(texts.size(), asked);
+  }
+
+  void certificateErrorOfAFrameIsRefusedWithoutAWarning() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("the engine tells a frame's certificate error from the page's from Qt 6.8 on");
+#else
+    test::StoreHomePage(FHttp.Url("/first"));
+    test::TMainWindow window;
+    TfrmMain& form = *window.Form;
+    form.show();
+    QVERIFY(window.WaitForDocuments(1));
+    // The browser's own handler comes first: once this one runs, any warning is open.
+    bool frameError = false;
+    connect(form.WebBrowser->View()->page(), &QWebEnginePage::certificateError, this,
+            [&](const QWebEngineCertificateError& error) { frameError = !error.isMainFrame(); });
+    QVERIFY(window.Navigate(FHttp.Url("/cadre")));
+    QTRY_VERIFY_WITH_TIMEOUT(frameError, 30000);
+    QVERIFY(!CertificateWarning(form, 0));
+    QCOMPARE(form.WebBrowser->Document()->Title(), QStringLiteral("Page au cadre"));
+    QCOMPARE(form.WebBrowser->LocationURL(), FHttp.Url("/cadre"));
+#endif
   }
 };
 

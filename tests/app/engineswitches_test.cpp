@@ -18,9 +18,12 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <atomic>
 #include <memory>
@@ -86,6 +89,10 @@ private slots:
     test::ServeHtml(FHttp.Routes(), "/script",
                     "<html><head><title>static</title></head><body>"
                     "<script>document.title = 'script ran';</script></body></html>");
+    test::ServeHtml(FHttp.Routes(), "/texte",
+                    "<html><head><title>texte</title></head><body>"
+                    "<textarea id='t' autofocus lang='fr' spellcheck='true'>Bonjuor</textarea>"
+                    "</body></html>");
     FHttp.Routes().Get("/secret", [this](const httplib::Request&, httplib::Response& response) {
       ++FSecretHits;
       response.set_content("<html><head><title>secret</title></head></html>", "text/html");
@@ -214,6 +221,38 @@ private slots:
     WriteSwitch("FEATURE_SPELLCHECKING", value);
     TfrmMain form;
     QCOMPARE(BrowserProfile()->isSpellCheckEnabled(), value == 1);
+  }
+
+  // The French dictionary made at build time is the engine's: a word it lacks is marked, and
+  // the context menu of the word offers the right one.
+  void spellCheckingKnowsFrench() {
+    WriteSwitch("FEATURE_SPELLCHECKING", 1);
+    auto form = OpenWindowOn(FHttp.Url("/texte"));
+    QVERIFY(form);
+    QWebEngineView* view = form->WebBrowser->View();
+    const QVariantList box =
+        test::RunJavaScript(
+            view->page(),
+            QStringLiteral(
+                "var r = document.getElementById('t').getBoundingClientRect(); [r.left, r.top]"))
+            .toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint word(box[0].toInt() + 12, box[1].toInt() + 8);
+    // The word is checked once the engine has its dictionary: asked again until it is.
+    QStringList suggestions;
+    QVERIFY(test::WaitFor(
+        [&] {
+          QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, word);
+          QCoreApplication::processEvents();
+          for (QWidget* menu : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(menu) && menu->isVisible()) menu->close();
+          const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+          if (!request || request->misspelledWord().isEmpty()) return false;
+          suggestions = request->spellCheckerSuggestions();
+          return true;
+        },
+        kLoadTimeout));
+    QVERIFY2(suggestions.contains(QStringLiteral("Bonjour")), qPrintable(suggestions.join(", ")));
   }
 
   void gpuRendering_data() {

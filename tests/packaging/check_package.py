@@ -97,7 +97,8 @@ def check_files(prefix):
                 "share/applications/vynWebBrowser.desktop",
                 "share/metainfo/vynwebbrowser.metainfo.xml",
                 "share/icons/hicolor/scalable/apps/vynwebbrowser.svg",
-                "share/man/man1/vynupdate.1.gz", "share/man/man1/vynWebBrowser.1.gz"]
+                "share/man/man1/vynupdate.1.gz", "share/man/man1/vynWebBrowser.1.gz",
+                "share/vynwebbrowser/qtwebengine_dictionaries/fr-FR.bdic"]
     expected += [f"share/icons/hicolor/{n}x{n}/apps/vynwebbrowser.png" for n in ICON_SIZES]
     missing = [path for path in expected if not os.path.isfile(os.path.join(prefix, path))]
     if missing:

@@ -34,6 +34,16 @@ def _children(node):
         return []
 
 
+# Newer accessibility libraries call some roles by shorter names: the tests use the older ones.
+_OLDER_ROLE_NAMES = {"button": "push button"}
+
+
+def role_name(node):
+    """The name of the node's role, as the accessibility library of Debian 12 spells it."""
+    name = node.getRoleName()
+    return _OLDER_ROLE_NAMES.get(name, name)
+
+
 def _showing(node):
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
@@ -83,7 +93,7 @@ class Desktop:
             for child in _children(item):
                 stack.append(child)
                 try:
-                    if role is not None and child.getRoleName() != role:
+                    if role is not None and role_name(child) != role:
                         continue
                     if name is not None:
                         text = child.name or ""

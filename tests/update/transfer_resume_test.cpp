@@ -46,8 +46,18 @@ void AnswerCutShort(httplib::Response& res, const std::string& body, size_t cut)
                            });
 }
 
+// The server library acts on a request's range by itself, and not alike in all its versions
+// (some refuse one for a body of unknown length, some send the whole body under status 200):
+// a server that ignores ranges or gets them wrong is made by forgetting the range. The request
+// is the server's own object, made writable only for that.
+void ForgetRange(const httplib::Request& req) {
+  const_cast<httplib::Request&>(req).ranges.clear();
+}
+
 // The whole body in chunks, with status 200 whatever was asked: ranges are ignored.
-void AnswerWholeInChunks(httplib::Response& res, const std::string& body) {
+void AnswerWholeInChunks(const httplib::Request& req, httplib::Response& res,
+                         const std::string& body) {
+  ForgetRange(req);
   res.status = 200;
   res.set_chunked_content_provider(
       "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
@@ -85,14 +95,14 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
     std::string Name;
     std::string Header, Value;  // the validator the server gives its file
     // The answers after the first: the request's number (from 1) and its response.
-    std::function<void(int, httplib::Response&)> Later;
+    std::function<void(int, const httplib::Request&, httplib::Response&)> Later;
     std::string Expected;
     std::vector<std::string> Ranges;  // the Range header of each request
   } cases[] = {
       {"honours ranges, with an ETag",
        "ETag",
        "\"v1\"",
-       [&](int, httplib::Response& res) {
+       [&](int, const httplib::Request&, httplib::Response& res) {
          res.set_header("ETag", "\"v1\"");
          res.set_content(first, "application/octet-stream");
        },
@@ -101,7 +111,7 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
       {"honours ranges, with a date",
        "Last-Modified",
        "Tue, 01 Mar 2022 10:00:00 GMT",
-       [&](int, httplib::Response& res) {
+       [&](int, const httplib::Request&, httplib::Response& res) {
          res.set_header("Last-Modified", "Tue, 01 Mar 2022 10:00:00 GMT");
          res.set_content(first, "application/octet-stream");
        },
@@ -110,16 +120,16 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
       {"ignores ranges",
        "ETag",
        "\"v1\"",
-       [&](int, httplib::Response& res) {
+       [&](int, const httplib::Request& req, httplib::Response& res) {
          res.set_header("ETag", "\"v1\"");
-         AnswerWholeInChunks(res, first);
+         AnswerWholeInChunks(req, res, first);
        },
        first,
        {"", "bytes=120000-"}},
       {"its file has changed",
        "ETag",
        "\"v1\"",
-       [&](int, httplib::Response& res) {
+       [&](int, const httplib::Request&, httplib::Response& res) {
          res.set_header("ETag", "\"v2\"");
          res.set_content(changed, "application/octet-stream");
        },
@@ -128,17 +138,26 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
       {"answers a range as if it were the file",
        "ETag",
        "\"v1\"",
-       [&](int, httplib::Response& res) {
-         res.status = 200;  // the server library still sends only the range, with its length
+       [&](int, const httplib::Request& req, httplib::Response& res) {
+         // Only the bytes asked for, with their place, under status 200.
+         const auto from = static_cast<size_t>(req.ranges.empty() ? 0 : req.ranges.front().first);
+         ForgetRange(req);
+         res.status = 200;
          res.set_header("ETag", "\"v1\"");
-         res.set_content(first, "application/octet-stream");
+         if (from > 0)
+           res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                               std::to_string(first.size() - 1) + "/" +
+                                               std::to_string(first.size()));
+         res.set_content(first.substr(from), "application/octet-stream");
        },
        first,
        {"", "bytes=120000-", ""}},
       {"no longer gives a validator",
        "ETag",
        "\"v1\"",
-       [&](int, httplib::Response& res) { res.set_content(first, "application/octet-stream"); },
+       [&](int, const httplib::Request&, httplib::Response& res) {
+         res.set_content(first, "application/octet-stream");
+       },
        first,
        {"", "bytes=120000-", ""}},
   };
@@ -155,7 +174,7 @@ TEST_F(TransferResume, ACutShortDownloadGoesOnOrStartsOverAsItsServerAllows) {
         ifRanges.push_back(req.get_header_value("If-Range"));
         number = static_cast<int>(ranges.size());
       }
-      if (number > 1) return c.Later(number, res);
+      if (number > 1) return c.Later(number, req, res);
       res.set_header(c.Header.c_str(), c.Value);
       AnswerCutShort(res, first, KCut);
     });

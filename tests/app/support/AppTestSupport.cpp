@@ -24,6 +24,8 @@ void PrepareWindowTestProcess() {
     flags = (flags + " --disable-gpu").trimmed();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
   }
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DICTIONARIES_PATH"))
+    qputenv("QTWEBENGINE_DICTIONARIES_PATH", VYN_BUILD_DICTIONARIES_DIR);
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
