@@ -27,6 +27,7 @@ class TTemporaryFile;
 class TIniFile;
 // The files of the release being placed, as one transaction (update/files/ReleasePlacement.h).
 class TReleasePlacement;
+class TStagingLock;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
 struct TTransferCheck;
 
@@ -373,6 +374,13 @@ public:
                    const std::string& caption, const std::string& message);
 
   void Cancel() { FCancelled = true; }
+  // The staging folder's lock, taken by a caller that waited for it itself (the wizard, away
+  // from its user-interface thread): the next release holds it instead of waiting for it. A
+  // release refused before it opens gives it up.
+  void GiveStagingLock(std::unique_ptr<TStagingLock> lock);
+  // A release still open (its components waiting for a restart that did not come) is put back
+  // and the staging folder given up: the caller is done with this run.
+  void EndOpenRelease();
   void DoSuccess();
   // Reports the calling thread's last system error (see update/SystemError.h) as message 976.
   void Error();
@@ -494,6 +502,7 @@ protected:
   // The release being placed (update/files/): opened before its first download, holding the
   // staging folder; settled when its files are placed, or handed over to the updater.
   std::unique_ptr<TReleasePlacement> FRelease;
+  std::unique_ptr<TStagingLock> FGivenLock;
   // Locks the staging folder for a new release (putting back one never handed over).
   void OpenRelease();
   // Reports why a file could not be placed (message 1001); false.

@@ -56,6 +56,7 @@ int TVudIvazoz::GetFileUpdates() {
   const bool wholeRelease = signedRelease || RequireTrust;
   if (!FReleaseRefused && !ReleaseAllowed(signedRelease, wholeRelease)) FReleaseRefused = true;
   if (FReleaseRefused) {
+    FGivenLock.reset();
     FAppClose = false;
     return -1;
   }

@@ -15,6 +15,12 @@ TReleasePlacement::TReleasePlacement(const std::string& staging, const std::stri
       FLock(staging, true, onWait),
       FTransaction(staging, JournalFile(CurrentDir()), FLog, false) {}
 
+TReleasePlacement::TReleasePlacement(const std::string& staging, const std::string& logPath,
+                                     bool logging, TStagingLock&& lock)
+    : FLog(logPath, logging),
+      FLock(std::move(lock)),
+      FTransaction(staging, JournalFile(CurrentDir()), FLog, false) {}
+
 TReleasePlacement::~TReleasePlacement() {
   if (!FSettled) RollBack();
 }

@@ -21,6 +21,9 @@ public:
   // logged to `logPath` when `logging`.
   TReleasePlacement(const std::string& staging, const std::string& logPath, bool logging,
                     const std::function<void()>& onWait);
+  // The same with the lock of `staging` already held by the caller.
+  TReleasePlacement(const std::string& staging, const std::string& logPath, bool logging,
+                    TStagingLock&& lock);
   // A release neither committed nor handed over is put back.
   ~TReleasePlacement();
   TReleasePlacement(const TReleasePlacement&) = delete;

@@ -30,10 +30,12 @@
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
+#include "update/wizard/StagingWait.h"
 #include "update/wizard/TrustRefusalTexts.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
+#include "updater/StagingLock.h"
 #include "updater/StartRecovery.h"
 
 namespace vyn {
@@ -328,6 +330,7 @@ void TWUWIZ::CancelByClose() {
   FCancelledByClose = true;
   Cancelled = true;
   if (FVudIvazoz) FVudIvazoz->Cancel();
+  if (FStagingWait) FStagingWait->Cancel();
 }
 
 void TWUWIZ::CloseNow() {
@@ -344,6 +347,8 @@ void TWUWIZ::CloseNow() {
   } catch (const std::exception& error) {
     ReportError(error.what());
   }
+  // A release whose restart never came is put back now, not when the engine goes.
+  if (FVudIvazoz) FVudIvazoz->EndOpenRelease();
   done(QDialog::Rejected);
 }
 
@@ -729,7 +734,7 @@ void TWUWIZ::DownloadFiles() {
   if (AutoRun) CancelButton->setEnabled(false);
 
   SetBusyCursor(true);
-  const int result = engine.GetFileUpdates();
+  const int result = WaitForStaging() ? engine.GetFileUpdates() : -1;
   if (result == -1) {
     SetBusyCursor(false);
     engine.Cancel();
@@ -773,6 +778,28 @@ void TWUWIZ::DownloadFiles() {
   }
 }
 
+bool TWUWIZ::WaitForStaging() {
+  TVudIvazoz& engine = Engine();
+  const QString caption = Label4->text();
+  TStagingWait wait(engine.WinTempDir());
+  FStagingWait = &wait;
+  std::unique_ptr<TStagingLock> lock = wait.Take([this] {
+    SetBusyCursor(false);
+    Label4->setText(StrWaitingForUpdate);
+    Label4->adjustSize();
+  });
+  FStagingWait = nullptr;
+  Label4->setText(caption);
+  Label4->adjustSize();
+  SetBusyCursor(true);
+  if (wait.Cancelled()) {
+    engine.LogStatus(msgCancelled, engine.WinTempDir(), 0, 0);
+    return false;
+  }
+  engine.GiveStagingLock(std::move(lock));
+  return true;
+}
+
 void TWUWIZ::RestartButtonClick() {
   TVudIvazoz& engine = Engine();
   if (!engine.AppNeedsRestart()) {
@@ -785,6 +812,7 @@ void TWUWIZ::RestartButtonClick() {
 
 void TWUWIZ::CancelButtonClick() {
   Cancelled = true;
+  if (FStagingWait) FStagingWait->Cancel();
 }
 
 void TWUWIZ::VudIvazozCancel(TVudIvazoz&, bool& Cancel) {
