@@ -516,8 +516,16 @@ protected:
   bool SettleRelease(bool placed);
   // Puts the release back, when one is open: the handoff did not happen.
   void RollBackRelease(const std::string& why);
+  // PostProcessDownload of a file whose SHA-256 the control file gives (`sha256`, "" none): a
+  // file placed as it is must have it as it is copied into place, whatever became of the file
+  // since it was checked.
+  bool PlaceReleaseFile(const std::string& F, const std::string& D, const std::string& TargetDir,
+                        bool Compressed, const std::string& LocalVersion,
+                        const std::string& sha256);
   bool PlaceDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
-                     bool Compressed, const std::string& LocalVersion);
+                     bool Compressed, const std::string& LocalVersion, const std::string& sha256);
+  // Places `from` at `to` as a file of the release, held to `sha256` when one is given.
+  bool PlaceStaged(const std::string& from, const std::string& to, const std::string& sha256);
   bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
   // Refuses, before anything is fetched, a signed release with a file not bound to it, a
   // release two of whose files land on one target, or one that names a folder this user cannot

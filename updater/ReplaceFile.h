@@ -2,7 +2,9 @@
 // The new file that is to replace another: it takes the replaced file's owner and permissions
 // (an executable stays executable), or the usual mode of a new file when there is none.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vyn {
 
@@ -13,6 +15,14 @@ std::string ReplacedFile(const std::string& folder, const std::string& name);
 // Copies the plain file `from` (never through a link) to the new file `incoming`, which is to
 // replace `replaced`.
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced);
+
+// Copies the plain file `from` (never through a link) to the new file `incoming`, which is to
+// replace `replaced`, with its last-write time, showing `seen` each block as it is written; once
+// all are, `accept` decides whether the copy stands. The bytes judged are the bytes written,
+// whatever becomes of `from` meanwhile. `from` is removed once the copy stands.
+bool WriteCopyJudged(const std::string& from, const std::string& incoming,
+                     const std::string& replaced, const std::function<void(std::string_view)>& seen,
+                     const std::function<bool()>& accept);
 
 // Makes the plain file `from` (never through a link) the new file `incoming` too, by a second
 // name: no data is copied, and removing `from` once the apply is committed frees nothing. The

@@ -75,7 +75,8 @@ int TVudIvazoz::GetFileUpdates() {
   const auto dispatch = [this](const std::string& name, const std::string& folder,
                                const TFileDescription& item) {
     if (!IsApplicationComponent(name))
-      return PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
+      return PlaceReleaseFile(name, folder, item.TargetDir, item.Compressed, item.LocalVersion,
+                              item.Sha256);
     // A component waits for the updater, perhaps past this run: a later run takes it only as
     // the very file fetched now.
     if (item.Sha256.empty()) RecordStagedCopy(folder + name);
@@ -166,7 +167,7 @@ int TVudIvazoz::GetFileUpdates() {
     std::string folder = file.Folder;
     if (staging) {
       folder = file.Item.TargetDir;
-      if (!FRelease->PlaceMoved(file.Folder + file.Name, folder + file.Name) ||
+      if (!PlaceStaged(file.Folder + file.Name, folder + file.Name, file.Item.Sha256) ||
           !FRelease->Transaction().PutPendingInPlace()) {
         placed = PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
         break;

@@ -1,8 +1,10 @@
 #include "update/files/ReleasePlacement.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/Folders.h"
+#include "update/trust/Sha256.h"
 #include "updater/ApplyJournal.h"
 #include "updater/ExtractedTree.h"
 #include "updater/ReplaceFile.h"
@@ -28,6 +30,20 @@ TReleasePlacement::~TReleasePlacement() {
 bool TReleasePlacement::PlaceMoved(const std::string& from, const std::string& to) {
   return FTransaction.Place(
       to, [&](const std::string& incoming) { return WriteMoved(from, incoming, to); });
+}
+
+bool TReleasePlacement::PlaceVerified(const std::string& from, const std::string& to,
+                                      const std::string& sha256) {
+  return FTransaction.Place(to, [&](const std::string& incoming) {
+    TSha256 hash;
+    const auto seen = [&hash](std::string_view block) { hash.Update(block.data(), block.size()); };
+    const auto same = [&] {
+      if (Sha256Matches(sha256, hash.HexDigest())) return true;
+      errno = EBADMSG;
+      return false;
+    };
+    return WriteCopyJudged(from, incoming, to, seen, same);
+  });
 }
 
 bool TReleasePlacement::PlaceTree(const std::string& extracted, const std::string& target) {

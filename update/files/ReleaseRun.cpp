@@ -64,6 +64,12 @@ void TVudIvazoz::EndOpenRelease() {
   RollBackRelease("the update ended before its restart");
 }
 
+bool TVudIvazoz::PlaceStaged(const std::string& from, const std::string& to,
+                             const std::string& sha256) {
+  return sha256.empty() ? FRelease->PlaceMoved(from, to)
+                        : FRelease->PlaceVerified(from, to, sha256);
+}
+
 bool TVudIvazoz::PlacementFailed(const std::string& text, int error) {
   // A failure without a system error of its own still fails the run.
   LogStatus(msgCannotPlace, text, 2, error != 0 ? error : EIO);
