@@ -526,6 +526,27 @@ protected:
                      bool Compressed, const std::string& LocalVersion, const std::string& sha256);
   // Places `from` at `to` as a file of the release, held to `sha256` when one is given.
   bool PlaceStaged(const std::string& from, const std::string& to, const std::string& sha256);
+  // A file of a release fetched whole, waiting until all of them are.
+  struct TStagedFile {
+    std::string Name;
+    std::string Folder;
+    TFileDescription Item;
+  };
+  // The steps of GetFileUpdates: fetches each listed file into `staging` ("" where the run
+  // fetches it otherwise); a file of a release fetched whole waits in `staged`, any other is
+  // placed as it comes (`placed` false once one cannot be). -1 when a file could not be fetched.
+  int FetchListedFiles(bool signedRelease, bool wholeRelease, const std::string& staging,
+                       std::vector<TStagedFile>& staged, bool& placed);
+  // Fetches one listed file, or takes the staged copy proven to be it, into `folder` under the
+  // name it is listed with; `url` is the address a handler may have changed.
+  bool FetchListedFile(const TFileDescription& item, std::string& url, const std::string& folder,
+                       bool wholeRelease);
+  // A file fetched, placed as the kind of file it is; a component waits for the updater.
+  bool DispatchFetched(const std::string& name, const std::string& folder,
+                       const TFileDescription& item);
+  // Places the files of a release fetched whole once all are on the disk, out of their own
+  // staging folder when `ownStaging`: 0, or -1 when the release was put back.
+  int PlaceWholeRelease(const std::vector<TStagedFile>& staged, bool ownStaging);
   bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
   // Refuses, before anything is fetched, a signed release with a file not bound to it, a
   // release two of whose files land on one target, or one that names a folder this user cannot

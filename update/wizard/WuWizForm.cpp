@@ -524,30 +524,40 @@ void TWUWIZ::StartButtonClick() {
   engine.UpdateUpdate = wuuSilent;
 
   if (const int fetched = engine.GetControlFile(); fetched != 0) {
-    ShowPage(TabSheet2);
-    // A signed control file older than this program is nothing newer; a refused one says why.
-    if (fetched == wrNoNewVersion)
-      SetVersionText(StrNoNewVersion);
-    else if (engine.TrustRefusal() != 0)
-      SetVersionText(TrustRefusalText(engine.TrustRefusal()) + KCR + StrNoUpdate);
-    else
-      SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
-    VersionInfoLabel->resize(300, VersionInfoLabel->height());
-    ControlButton->setText(StrExit);
-    FitButtonWidth(ControlButton);
-    ControlButton->setEnabled(true);
-    ControlButton->setFocus();
-    if (AutoRun) {
-      AutoRunPause();
-      ControlButtonClick();
-    }
+    ShowNoControlFile(fetched);
     return;
   }
-
   StartButton->setEnabled(true);
   ShowPage(TabSheet2);
   ControlButton->setEnabled(true);
   const int code = engine.DoVersionCheck();
+  ShowVersionCheck(code);
+  OfferUpdate(code);
+}
+
+void TWUWIZ::ShowNoControlFile(int fetched) {
+  TVudIvazoz& engine = Engine();
+  ShowPage(TabSheet2);
+  // A signed control file older than this program is nothing newer; a refused one says why.
+  if (fetched == wrNoNewVersion)
+    SetVersionText(StrNoNewVersion);
+  else if (engine.TrustRefusal() != 0)
+    SetVersionText(TrustRefusalText(engine.TrustRefusal()) + KCR + StrNoUpdate);
+  else
+    SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
+  VersionInfoLabel->resize(300, VersionInfoLabel->height());
+  ControlButton->setText(StrExit);
+  FitButtonWidth(ControlButton);
+  ControlButton->setEnabled(true);
+  ControlButton->setFocus();
+  if (AutoRun) {
+    AutoRunPause();
+    ControlButtonClick();
+  }
+}
+
+void TWUWIZ::ShowVersionCheck(int code) {
+  TVudIvazoz& engine = Engine();
   switch (code) {
     case wrNewByDate: {
       QString current;
@@ -580,6 +590,9 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
+}
+
+void TWUWIZ::OfferUpdate(int code) {
   SayWhenAnUpdateIsUnsettled();
   // A copy this user cannot update is told so here, before anything of the release is fetched.
   ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit : StrGetUpdate);

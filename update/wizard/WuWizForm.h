@@ -158,6 +158,11 @@ private:
   void CancelByClose();
   void CloseNow();
 
+  // The steps of StartButtonClick: the version page without a control file (`fetched` the
+  // engine's answer), the version check's text, then the button that offers the update.
+  void ShowNoControlFile(int fetched);
+  void ShowVersionCheck(int code);
+  void OfferUpdate(int code);
   void FitButtonWidth(QPushButton* Button);
   void DownloadFiles();
   // Waits, saying so, for another update that holds the staging folder, and gives the engine
