@@ -52,15 +52,12 @@ bool TakeOwnerAndMode(int to, int from, const std::optional<struct stat>& replac
                                 CurrentUmask(022))) == 0;
 }
 
-bool CopyInto(int in, int out, const std::function<void(std::string_view)>& seen) {
+bool CopyInto(int in, int out) {
   char block[65536];
   for (;;) {
     const ssize_t n = read(in, block, sizeof block);
     if (n == 0) return true;
-    if (n < 0) return false;
-    const std::string_view bytes(block, static_cast<size_t>(n));
-    if (seen) seen(bytes);
-    if (!WriteAll(out, bytes)) return false;
+    if (n < 0 || !WriteAll(out, std::string_view(block, static_cast<size_t>(n)))) return false;
   }
 }
 
@@ -71,11 +68,11 @@ bool KeepLastWriteTime(int from, int to) {
   return futimens(to, times) == 0;
 }
 
-bool CopyReplacing(int in, const std::string& incoming, const std::string& replaced, bool keepTime,
-                   const std::function<void(std::string_view)>& seen = {}) {
+bool CopyReplacing(int in, const std::string& incoming, const std::string& replaced,
+                   bool keepTime) {
   TFileDescriptor out(
       open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  const bool ok = out.Get() >= 0 && CopyInto(in, out.Get(), seen) &&
+  const bool ok = out.Get() >= 0 && CopyInto(in, out.Get()) &&
                   TakeOwnerAndMode(out.Get(), in, ReplacedStatus(replaced)) &&
                   (!keepTime || KeepLastWriteTime(in, out.Get()));
   return out.Get() >= 0 && out.Close() == 0 && ok;
@@ -91,16 +88,6 @@ std::string ReplacedFile(const std::string& folder, const std::string& name) {
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced) {
   const TFileDescriptor in = OpenPlainFile(from);
   return in.Get() >= 0 && CopyReplacing(in.Get(), incoming, replaced, false);
-}
-
-bool WriteCopyJudged(const std::string& from, const std::string& incoming,
-                     const std::string& replaced, const std::function<void(std::string_view)>& seen,
-                     const std::function<bool()>& accept) {
-  const TFileDescriptor in = OpenPlainFile(from);
-  if (in.Get() < 0 || !CopyReplacing(in.Get(), incoming, replaced, true, seen)) return false;
-  if (!accept()) return false;
-  unlink(from.c_str());
-  return true;
 }
 
 bool WriteShared(const std::string& from, const std::string& incoming,
@@ -126,6 +113,29 @@ bool WriteMoved(const std::string& from, const std::string& incoming, const std:
   if (std::rename(from.c_str(), incoming.c_str()) == 0)
     return TakeOwnerAndMode(in.Get(), in.Get(), ReplacedStatus(replaced));
   if (errno != EXDEV || !CopyReplacing(in.Get(), incoming, replaced, true)) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+bool WriteMovedJudged(const std::string& from, const std::string& incoming,
+                      const std::string& replaced, const std::function<bool(int fd)>& judge) {
+  const TFileDescriptor in = OpenPlainFile(from);
+  if (in.Get() < 0 || !judge(in.Get())) return false;
+  if (std::rename(from.c_str(), incoming.c_str()) == 0) {
+    struct stat judged {};
+    struct stat moved {};
+    if (fstat(in.Get(), &judged) != 0 || lstat(incoming.c_str(), &moved) != 0 ||
+        judged.st_dev != moved.st_dev || judged.st_ino != moved.st_ino) {
+      errno = EBADMSG;
+      return false;
+    }
+    return TakeOwnerAndMode(in.Get(), in.Get(), ReplacedStatus(replaced));
+  }
+  if (errno != EXDEV || lseek(in.Get(), 0, SEEK_SET) != 0 ||
+      !CopyReplacing(in.Get(), incoming, replaced, true))
+    return false;
+  const TFileDescriptor copy(open(incoming.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (copy.Get() < 0 || !judge(copy.Get())) return false;
   unlink(from.c_str());
   return true;
 }

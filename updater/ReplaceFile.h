@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace vyn {
 
@@ -16,13 +15,11 @@ std::string ReplacedFile(const std::string& folder, const std::string& name);
 // replace `replaced`.
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced);
 
-// Copies the plain file `from` (never through a link) to the new file `incoming`, which is to
-// replace `replaced`, with its last-write time, showing `seen` each block as it is written; once
-// all are, `accept` decides whether the copy stands. The bytes judged are the bytes written,
-// whatever becomes of `from` meanwhile. `from` is removed once the copy stands.
-bool WriteCopyJudged(const std::string& from, const std::string& incoming,
-                     const std::string& replaced, const std::function<void(std::string_view)>& seen,
-                     const std::function<bool()>& accept);
+// WriteMoved for a file that must pass `judge`, which reads it from the descriptor it is given:
+// the file judged is the file moved. One put in its place meanwhile is not placed (EBADMSG);
+// on another file system the copy made is the one judged.
+bool WriteMovedJudged(const std::string& from, const std::string& incoming,
+                      const std::string& replaced, const std::function<bool(int fd)>& judge);
 
 // Makes the plain file `from` (never through a link) the new file `incoming` too, by a second
 // name: no data is copied, and removing `from` once the apply is committed frees nothing. The

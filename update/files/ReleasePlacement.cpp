@@ -1,5 +1,7 @@
 #include "update/files/ReleasePlacement.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -34,15 +36,20 @@ bool TReleasePlacement::PlaceMoved(const std::string& from, const std::string& t
 
 bool TReleasePlacement::PlaceVerified(const std::string& from, const std::string& to,
                                       const std::string& sha256) {
-  return FTransaction.Place(to, [&](const std::string& incoming) {
+  const auto hasHash = [&sha256](int fd) {
     TSha256 hash;
-    const auto seen = [&hash](std::string_view block) { hash.Update(block.data(), block.size()); };
-    const auto same = [&] {
-      if (Sha256Matches(sha256, hash.HexDigest())) return true;
-      errno = EBADMSG;
-      return false;
-    };
-    return WriteCopyJudged(from, incoming, to, seen, same);
+    char block[65536];
+    off_t at = 0;
+    for (ssize_t n; (n = pread(fd, block, sizeof block, at)) != 0; at += n) {
+      if (n < 0) return false;
+      hash.Update(block, static_cast<size_t>(n));
+    }
+    if (Sha256Matches(sha256, hash.HexDigest())) return true;
+    errno = EBADMSG;
+    return false;
+  };
+  return FTransaction.Place(to, [&](const std::string& incoming) {
+    return WriteMovedJudged(from, incoming, to, hasHash);
   });
 }
 

@@ -33,9 +33,9 @@ public:
   // Places the plain file `from` (never through a link) at `to`, which it replaces with the
   // owner and mode that file hands on; moved, or copied across file systems.
   bool PlaceMoved(const std::string& from, const std::string& to);
-  // The same for a file that must have the SHA-256 `sha256`: copied from one open descriptor
-  // and hashed as it is, so the bytes held to the hash are the bytes placed even when `from`
-  // is changed or replaced after it was checked; any other bytes are not placed (EBADMSG).
+  // The same for a file that must have the SHA-256 `sha256`, hashed from the open file that is
+  // then moved: a file put in its place after it was checked is not placed (EBADMSG), and
+  // neither are other bytes.
   bool PlaceVerified(const std::string& from, const std::string& to, const std::string& sha256);
   // Places every file below the folder `extracted` under `target` ("" the current folder),
   // folders included.
