@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/browser/EngineFlags.h"
+#include "app/browser/StatusLine.h"
 #include "app/config/InternetSettings.h"
 #include "app/config/UserStore.h"
 
@@ -12,6 +13,9 @@
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
@@ -37,15 +41,52 @@ void ApplyProxy() {
     AddChromiumFlag((QStringLiteral("--proxy-bypass-list=") + bypass).toUtf8());
 }
 
+// Tells the old program started in this one's place that the update was put back: the
+// journal that said so is gone by then.
+constexpr char KRolledBackByStarter[] = "VYN_UPDATE_ROLLED_BACK";
+
 }  // namespace
 
-void RecoverInterruptedUpdate(char** argv) {
+TRecovery RecoverInterruptedUpdate(char** argv) {
   // The about box's engine stages its updates in the private temporary folder and logs to
   // WUPDATE.LOG. A folder of another name, made when the usual one was taken, lived only as
   // long as the process that made it.
-  if (RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG"), ExeDir()) ==
-      TRecovery::rcRolledBack)
+  TRecovery recovery = RecoverAtStart(UsualPrivateTempDir(), PlaceLogFile("WUPDATE.LOG"), ExeDir());
+  const char* starter = std::getenv(KRolledBackByStarter);
+  if (recovery == TRecovery::rcNothing && starter && std::strcmp(starter, "1") == 0)
+    recovery = TRecovery::rcRolledBack;
+  unsetenv(KRolledBackByStarter);
+  if (recovery == TRecovery::rcRolledBack) {
+    setenv(KRolledBackByStarter, "1", 1);
     RestartIfReplaced(argv);
+    unsetenv(KRolledBackByStarter);
+  }
+  return recovery;
+}
+
+QString UpdateRecoveryNotice(TRecovery recovery) {
+  switch (recovery) {
+    case TRecovery::rcRolledBack:
+      return QStringLiteral(
+          "Une mise à jour interrompue a été annulée : la version précédente est rétablie.");
+    case TRecovery::rcFinished:
+      return QStringLiteral(
+          "Une mise à jour interrompue était déjà complète : la nouvelle version est conservée.");
+    case TRecovery::rcIncomplete:
+      return QStringLiteral(
+                 "Une mise à jour interrompue n'a pas pu être annulée entièrement "
+                 "(voir %1) : une mise à jour complète la remplacera.")
+          .arg(QString::fromStdString(PlaceLogFile("WUPDATE.LOG")));
+    default:
+      return QString();
+  }
+}
+
+void ShowUpdateRecovery(TStatusLine& line, TRecovery recovery) {
+  const QString notice = UpdateRecoveryNotice(recovery);
+  if (notice.isEmpty()) return;
+  const QString other = line.lblNotice->text();
+  line.ShowNotice(other.isEmpty() ? notice : notice + QStringLiteral(" ") + other);
 }
 
 void UseFrenchLocale() {

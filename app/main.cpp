@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", engineLine.toUtf8().constData());
     return 0;
   }
-  vyn::RecoverInterruptedUpdate(argv);
+  const vyn::TRecovery recovered = vyn::RecoverInterruptedUpdate(argv);
   vyn::UseFrenchLocale();
   const QString sandboxRefusal = vyn::SandboxStartRefusal(argc, argv);
   if (!sandboxRefusal.isEmpty()) {
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
 
   vyn::TfrmMain frmMain;
   frmMain.StartAddress = vyn::StartAddress(vyn::TApplication::arguments(), QDir::currentPath());
+  vyn::ShowUpdateRecovery(*frmMain.Panel20, recovered);
   // The start-up benchmark: report the first loaded page and leave.
   if (qEnvironmentVariable("VYN_BENCH_EXIT_ON_DOCUMENT_COMPLETE") == QLatin1String("1")) {
     QObject::connect(frmMain.WebBrowser, &vyn::TWebBrowser::DocumentComplete, &app, [&sinceStart] {

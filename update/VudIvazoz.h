@@ -27,6 +27,7 @@ class TTemporaryFile;
 class TIniFile;
 // The files of the release being placed, as one transaction (update/files/ReleasePlacement.h).
 class TReleasePlacement;
+class TStagingLock;
 // What one transfer's bytes must hold to (update/transfer/TransferCheck.h).
 struct TTransferCheck;
 
@@ -375,6 +376,13 @@ public:
                    const std::string& caption, const std::string& message);
 
   void Cancel() { FCancelled = true; }
+  // The staging folder's lock, taken by a caller that waited for it itself (the wizard, away
+  // from its user-interface thread): the next release holds it instead of waiting for it. A
+  // release refused before it opens gives it up.
+  void GiveStagingLock(std::unique_ptr<TStagingLock> lock);
+  // A release still open (its components waiting for a restart that did not come) is put back
+  // and the staging folder given up: the caller is done with this run.
+  void EndOpenRelease();
   void DoSuccess();
   // Reports the calling thread's last system error (see update/SystemError.h) as message 976.
   void Error();
@@ -499,6 +507,7 @@ protected:
   // The release being placed (update/files/): opened before its first download, holding the
   // staging folder; settled when its files are placed, or handed over to the updater.
   std::unique_ptr<TReleasePlacement> FRelease;
+  std::unique_ptr<TStagingLock> FGivenLock;
   // Locks the staging folder for a new release (putting back one never handed over).
   void OpenRelease();
   // Reports why a file could not be placed (message 1001); false.
@@ -512,8 +521,37 @@ protected:
   bool SettleRelease(bool placed);
   // Puts the release back, when one is open: the handoff did not happen.
   void RollBackRelease(const std::string& why);
+  // PostProcessDownload of a file whose SHA-256 the control file gives (`sha256`, "" none): a
+  // file placed as it is must have it as it is copied into place, whatever became of the file
+  // since it was checked.
+  bool PlaceReleaseFile(const std::string& F, const std::string& D, const std::string& TargetDir,
+                        bool Compressed, const std::string& LocalVersion,
+                        const std::string& sha256);
   bool PlaceDownload(const std::string& F, const std::string& D, const std::string& TargetDir,
-                     bool Compressed, const std::string& LocalVersion);
+                     bool Compressed, const std::string& LocalVersion, const std::string& sha256);
+  // Places `from` at `to` as a file of the release, held to `sha256` when one is given.
+  bool PlaceStaged(const std::string& from, const std::string& to, const std::string& sha256);
+  // A file of a release fetched whole, waiting until all of them are.
+  struct TStagedFile {
+    std::string Name;
+    std::string Folder;
+    TFileDescription Item;
+  };
+  // The steps of GetFileUpdates: fetches each listed file into `staging` ("" where the run
+  // fetches it otherwise); a file of a release fetched whole waits in `staged`, any other is
+  // placed as it comes (`placed` false once one cannot be). -1 when a file could not be fetched.
+  int FetchListedFiles(bool signedRelease, bool wholeRelease, const std::string& staging,
+                       std::vector<TStagedFile>& staged, bool& placed);
+  // Fetches one listed file, or takes the staged copy proven to be it, into `folder` under the
+  // name it is listed with; `url` is the address a handler may have changed.
+  bool FetchListedFile(const TFileDescription& item, std::string& url, const std::string& folder,
+                       bool wholeRelease);
+  // A file fetched, placed as the kind of file it is; a component waits for the updater.
+  bool DispatchFetched(const std::string& name, const std::string& folder,
+                       const TFileDescription& item);
+  // Places the files of a release fetched whole once all are on the disk, out of their own
+  // staging folder when `ownStaging`: 0, or -1 when the release was put back.
+  int PlaceWholeRelease(const std::vector<TStagedFile>& staged, bool ownStaging);
   bool ExpandIntoCurrentFolder(const std::string& location, const std::string& unexpanded);
   // Refuses, before anything is fetched, a signed release with a file not bound to it, a
   // release two of whose files land on one target, or one that names a folder this user cannot

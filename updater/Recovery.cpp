@@ -11,6 +11,7 @@
 #include "updater/ApplyJournal.h"
 #include "updater/HandoffFile.h"
 #include "updater/Rollback.h"
+#include "updater/StagingJournals.h"
 #include "updater/StagingLock.h"
 
 namespace vyn {
@@ -53,7 +54,9 @@ TRecovery SettleJournal(const std::string& journal, const TUpdaterLog& log) {
 
 }  // namespace
 
-TRecovery RecoverInterruptedApply(const std::string& install, const TUpdaterLog& log) {
+TRecovery RecoverInterruptedApply(const std::string& staging, const std::string& install,
+                                  const TUpdaterLog& log) {
+  MoveStagingJournals(staging, install, log);
   const std::string journal = JournalFile(install);
   const std::string unsettled = UnsettledJournalFile(install);
   // An apply that took over from a journal that could not be settled was interrupted too.
@@ -95,7 +98,7 @@ int RunRecovery(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "dezaziz.exe: cannot lock %s\n", staging.c_str());
     return 1;
   }
-  if (RecoverInterruptedApply(CurrentDir(), log) != TRecovery::rcIncomplete) return 0;
+  if (RecoverInterruptedApply(staging, CurrentDir(), log) != TRecovery::rcIncomplete) return 0;
   std::fprintf(stderr, "dezaziz.exe: the update in %s could not be rolled back wholly; see %s\n",
                staging.c_str(), log.Path().c_str());
   return 1;

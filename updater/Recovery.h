@@ -17,8 +17,10 @@ enum class TRecovery {
 };
 
 // Settles the journal an apply left for the install in the folder `install`, while holding the
-// lock of a staging folder the updater trusts.
-TRecovery RecoverInterruptedApply(const std::string& install, const TUpdaterLog& log);
+// lock of the staging folder `staging`, which the updater trusts; a journal an older updater
+// left in that folder is moved to the install's first.
+TRecovery RecoverInterruptedApply(const std::string& staging, const std::string& install,
+                                  const TUpdaterLog& log);
 
 // dezaziz.exe --recover STAGING, `arguments` being the words after "--recover", run in the
 // install's folder: recovers, logs, and gives the exit code: 0 when nothing was left or all is

@@ -117,4 +117,27 @@ bool WriteMoved(const std::string& from, const std::string& incoming, const std:
   return true;
 }
 
+bool WriteMovedJudged(const std::string& from, const std::string& incoming,
+                      const std::string& replaced, const std::function<bool(int fd)>& judge) {
+  const TFileDescriptor in = OpenPlainFile(from);
+  if (in.Get() < 0 || !judge(in.Get())) return false;
+  if (std::rename(from.c_str(), incoming.c_str()) == 0) {
+    struct stat judged {};
+    struct stat moved {};
+    if (fstat(in.Get(), &judged) != 0 || lstat(incoming.c_str(), &moved) != 0 ||
+        judged.st_dev != moved.st_dev || judged.st_ino != moved.st_ino) {
+      errno = EBADMSG;
+      return false;
+    }
+    return TakeOwnerAndMode(in.Get(), in.Get(), ReplacedStatus(replaced));
+  }
+  if (errno != EXDEV || lseek(in.Get(), 0, SEEK_SET) != 0 ||
+      !CopyReplacing(in.Get(), incoming, replaced, true))
+    return false;
+  const TFileDescriptor copy(open(incoming.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (copy.Get() < 0 || !judge(copy.Get())) return false;
+  unlink(from.c_str());
+  return true;
+}
+
 }  // namespace vyn

@@ -2,6 +2,7 @@
 // The new file that is to replace another: it takes the replaced file's owner and permissions
 // (an executable stays executable), or the usual mode of a new file when there is none.
 
+#include <functional>
 #include <string>
 
 namespace vyn {
@@ -13,6 +14,12 @@ std::string ReplacedFile(const std::string& folder, const std::string& name);
 // Copies the plain file `from` (never through a link) to the new file `incoming`, which is to
 // replace `replaced`.
 bool WriteCopy(const std::string& from, const std::string& incoming, const std::string& replaced);
+
+// WriteMoved for a file that must pass `judge`, which reads it from the descriptor it is given:
+// the file judged is the file moved. One put in its place meanwhile is not placed (EBADMSG);
+// on another file system the copy made is the one judged.
+bool WriteMovedJudged(const std::string& from, const std::string& incoming,
+                      const std::string& replaced, const std::function<bool(int fd)>& judge);
 
 // Makes the plain file `from` (never through a link) the new file `incoming` too, by a second
 // name: no data is copied, and removing `from` once the apply is committed frees nothing. The

@@ -15,7 +15,7 @@ TRecovery RecoverAtStart(const std::string& staging, const std::string& logPath,
   const TStagingLock lock(staging, false);
   if (!lock.Trusted()) return TRecovery::rcNothing;
   if (!lock.Held()) return TRecovery::rcBusy;
-  return RecoverInterruptedApply(install, TUpdaterLog(logPath, true));
+  return RecoverInterruptedApply(staging, install, TUpdaterLog(logPath, true));
 }
 
 bool HasUnsettledApply(const std::string& staging, const std::string& install) {

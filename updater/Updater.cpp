@@ -64,7 +64,7 @@ bool RecoverThenApply(const TUpdaterArguments& arguments, const std::string& sta
   }
   // A journal that cannot be settled would stop every later update: a complete apply takes
   // over from it.
-  if (RecoverInterruptedApply(CurrentDir(), log) == TRecovery::rcIncomplete) {
+  if (RecoverInterruptedApply(staging, CurrentDir(), log) == TRecovery::rcIncomplete) {
     if (!transaction.TakeOver()) return false;
     log.WriteAlways(
         "Upd an earlier update could not be settled; this one takes over from it "

@@ -12,6 +12,7 @@
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
 #include "tests/archive/support/ArchiveFixtures.h"
+#include "update/trust/Sha256.h"
 
 namespace vyn {
 namespace {
@@ -24,6 +25,8 @@ class TFileEngine : public test::TEngineProbe {
 public:
   void SetAppClose(bool close) { FAppClose = close; }
   void SetProgressForm(bool shown) { FProgressForm = shown; }
+  // As a new control file does: a release refused whole refuses nothing more of the next.
+  void ForgetRefusal() { FReleaseRefused = false; }
 };
 
 class FileUpdates : public ::testing::Test {
@@ -200,6 +203,42 @@ TEST_F(FileUpdates, AFetchedFileIsPostProcessed) {
   EXPECT_EQ(ReadFileText(FApp + "notes.txt"), "notes, notes, notes");
   EXPECT_FALSE(fs::exists(FApp + "notes.tx_"));
   EXPECT_EQ(test::Listing(FEngine.WinTempDir()), std::vector<std::string>{});
+}
+
+// A staged file held to its SHA-256 and replaced by another after that check, before it is
+// placed: the bytes placed are the bytes checked, or none are, and the release goes back.
+TEST_F(FileUpdates, AStagedFileReplacedAfterItsCheckIsNotPlaced) {
+  const struct {
+    const char* Name;
+    bool StagedBefore;  // a copy left by an earlier run, used again
+    bool Replaced;
+  } cases[] = {
+      {"fetched, then replaced", false, true},
+      {"used again, then replaced", true, true},
+      {"fetched, left alone", false, false},
+  };
+  FEngine.UpdateUpdate = wuuSilent;
+  const std::string staged = FEngine.WinTempDir() + "a.txt";
+  const std::string other = test::TestRoot() + "/other";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FEngine.FileList().Clear();
+    FEngine.ForgetRefusal();
+    FEngine.Messages.clear();
+    fs::remove(FTarget + "a.txt");
+    fs::remove(staged);
+    if (c.StagedBefore) WriteFileText(staged, "A");
+    AddFile("/f/a.txt", FTarget).Sha256 = Sha256OfText("A");
+    FEngine.OnFileDownloaded = [&](TVudIvazoz&, const std::string& path) {
+      if (!c.Replaced) return;
+      WriteFileText(other, "Z");
+      ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    };
+    EXPECT_EQ(FEngine.GetFileUpdates(), c.Replaced ? -1 : 0);
+    EXPECT_EQ(fs::exists(FTarget + "a.txt"), !c.Replaced);
+    if (!c.Replaced) EXPECT_EQ(ReadFileText(FTarget + "a.txt"), "A");
+    EXPECT_EQ(FEngine.HasMessage(msgCannotPlace), c.Replaced);
+  }
 }
 
 }  // namespace

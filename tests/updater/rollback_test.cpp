@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -677,6 +678,72 @@ TEST_F(RollbackTest, RecoverUsesNoJournalFromAFolderOthersCanWriteOrThroughALink
   // Without a journal of the install there is nothing to recover, whatever the staging folder.
   fs::remove(Journal());
   EXPECT_EQ(Recover(root + "/missing"), 0);
+}
+
+// A journal an older updater kept in the staging folder is moved to the install's before it is
+// settled; one that may not be trusted, or is not the install's, is left where it is, unused.
+TEST_F(RollbackTest, AJournalAnOlderUpdaterLeftInTheStagingFolderIsMovedFirst) {
+  const std::string root = fs::canonical(test::TestRoot()).string();
+  const std::string old = FStaging + "dezaziz.journal";
+  const std::string ours = "dezaziz journal 1\ncreated " + FApp + "/made.txt\n";
+  const struct {
+    const char* Name;
+    std::function<void()> Leave;
+    bool Settled;
+  } cases[] = {
+      {"the install's", [&] { WriteFileText(old, ours); }, true},
+      {"moved already, not yet removed (a crash between)",
+       [&] {
+         WriteFileText(old, ours);
+         WriteFileText(Journal(), ours);
+       },
+       true},
+      {"a link to a journal",
+       [&] {
+         WriteFileText(root + "/elsewhere", ours);
+         ASSERT_EQ(symlink((root + "/elsewhere").c_str(), old.c_str()), 0);
+       },
+       false},
+      {"a file of a second name",
+       [&] {
+         WriteFileText(old, ours);
+         ASSERT_EQ(link(old.c_str(), (root + "/second-name").c_str()), 0);
+       },
+       false},
+      {"a file others may write",
+       [&] {
+         WriteFileText(old, ours);
+         chmod(old.c_str(), 0666);
+       },
+       false},
+      {"another user's",
+       [&] {
+         WriteFileText(old, ours);
+         ASSERT_EQ(chown(old.c_str(), 65534, 65534), 0);
+       },
+       false},
+      {"another install's",
+       [&] { WriteFileText(old, "dezaziz journal 1\ncreated " + root + "/other/made.txt\n"); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (geteuid() != 0 && std::string(c.Name) == "another user's") continue;
+    fs::remove(old);
+    fs::remove(Journal());
+    fs::remove(root + "/second-name");
+    fs::remove(root + "/elsewhere");
+    WriteFileText(FApp + "/made.txt", "made by the apply");
+    c.Leave();
+
+    EXPECT_EQ(Recover(FStaging), 0);
+    EXPECT_EQ(FileExists(FApp + "/made.txt"), !c.Settled);
+    EXPECT_EQ(fs::exists(fs::symlink_status(old)), !c.Settled);
+    EXPECT_FALSE(FileExists(Journal()));
+    EXPECT_FALSE(FileExists(Journal() + "-moving"));
+    if (std::string(c.Name) == "a link to a journal")
+      EXPECT_EQ(ReadFileText(root + "/elsewhere"), ours);
+  }
 }
 
 // What an apply took from the staging folder goes once it is committed; the updater's own file

@@ -73,10 +73,11 @@ TEST_F(StartRecoveryTest, TheBrowserPutsTheOldVersionBackBeforeAnythingElse) {
 
 TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace) {
   // The interrupted apply had put this build in place of an older program, which records how
-  // it was started.
+  // it was started and whether it hears that the update was put back.
   fs::rename(FApp + "/vynWebBrowser", FApp + "/new-build");
-  WriteFileText(FApp + "/vynWebBrowser",
-                "#!/bin/sh\necho \"old $*\" > ran.tmp\nmv ran.tmp ran.txt\n");
+  WriteFileText(
+      FApp + "/vynWebBrowser",
+      "#!/bin/sh\necho \"old $* $VYN_UPDATE_ROLLED_BACK\" > ran.tmp\nmv ran.tmp ran.txt\n");
   chmod((FApp + "/vynWebBrowser").c_str(), 0755);
   test::LeaveInterruptedApply(FApp, "vynWebBrowser", "extra.txt");
   fs::remove(FApp + "/vynWebBrowser");
@@ -87,7 +88,7 @@ TEST_F(StartRecoveryTest, ABrowserWhoseOwnFileCameBackStartsTheOldOneInItsPlace)
   int status = -1;
   ASSERT_TRUE(CollectChild(FBrowser, 60000, status));
   FBrowser = -1;
-  EXPECT_EQ(ReadFileText(FApp + "/ran.txt"), "old about:blank\n");
+  EXPECT_EQ(ReadFileText(FApp + "/ran.txt"), "old about:blank 1\n");
 }
 
 }  // namespace

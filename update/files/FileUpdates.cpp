@@ -39,13 +39,6 @@ private:
   IVudUserInterface& FUi;
   bool FShown;
 };
-
-// A file of a signed release, fetched and verified, waiting until all of them are.
-struct TStagedFile {
-  std::string Name;
-  std::string Folder;
-  TFileDescription Item;
-};
 }  // namespace
 
 int TVudIvazoz::GetFileUpdates() {
@@ -56,6 +49,7 @@ int TVudIvazoz::GetFileUpdates() {
   const bool wholeRelease = signedRelease || RequireTrust;
   if (!FReleaseRefused && !ReleaseAllowed(signedRelease, wholeRelease)) FReleaseRefused = true;
   if (FReleaseRefused) {
+    FGivenLock.reset();
     FAppClose = false;
     return -1;
   }
@@ -71,18 +65,24 @@ int TVudIvazoz::GetFileUpdates() {
     staging.emplace(privateDir);
   }
   std::vector<TStagedFile> staged;
-  const auto dispatch = [this](const std::string& name, const std::string& folder,
-                               const TFileDescription& item) {
-    if (!IsApplicationComponent(name))
-      return PostProcessDownload(name, folder, item.TargetDir, item.Compressed, item.LocalVersion);
-    // A component waits for the updater, perhaps past this run: a later run takes it only as
-    // the very file fetched now.
-    if (item.Sha256.empty()) RecordStagedCopy(folder + name);
-    return true;
-  };
-
-  int result = 0;
   bool placed = true;
+  const int result = FetchListedFiles(signedRelease, wholeRelease,
+                                      staging ? staging->Path() : std::string(), staged, placed);
+  // A file that could not be fetched leaves the release incomplete: the files placed before it
+  // go back as well, and nothing of it runs.
+  if (!wholeRelease) return SettleRelease(placed && result == 0) ? result : -1;
+  if (result != 0) {
+    // Not one file of an incomplete release is placed, and none waits for a later run.
+    for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
+    SettleRelease(false);
+    return result;
+  }
+  return PlaceWholeRelease(staged, staging.has_value());
+}
+
+int TVudIvazoz::FetchListedFiles(bool signedRelease, bool wholeRelease, const std::string& staging,
+                                 std::vector<TStagedFile>& staged, bool& placed) {
+  int result = 0;
   TVudIvazozUpdate mode = UpdateUpdate;
   const int count = FFileList.Count();
   for (int fileIdx = 1; fileIdx <= count && placed; ++fileIdx) {
@@ -102,27 +102,10 @@ int TVudIvazoz::GetFileUpdates() {
     FFileList.ActiveItem = fileIdx - 1;
     if (OnBeforeFileDownload) OnBeforeFileDownload(*this, fileIdx, item.Description, url);
     if (!item.TargetDir.empty()) ForceDirectories(item.TargetDir);
-    const std::string folder = staging         ? staging->Path()
-                               : UseWinTempDir ? WinTempDir()
-                                               : item.TargetDir;
-
-    bool ok;
-    {
-      TProgressShown progress(UserInterface(), FProgressForm);
-      // A file of a whole release is held to its size while it comes, not only by its hash
-      // afterwards. A file fetched straight into its target folder is not staged: it is on the
-      // disk before it takes its name there.
-      const TTransferCheck check{wholeRelease ? item.FileSize : 0, item.Sha256,
-                                 folder == item.TargetDir};
-      ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
-           URLGetFileChecked(HintConnect(), url, folder, false, check);
-    }
-    // Fetched from an address a handler gave, the file still takes the name it is listed with.
-    if (ok && url != item.URL) {
-      const std::string fetched = URLtoFile(url);
-      if (fetched != name) ok = MoveDownload(folder + fetched, folder + name, FileCreationMask());
-    }
-    if (!ok) {
+    const std::string folder = !staging.empty() ? staging
+                               : UseWinTempDir  ? WinTempDir()
+                                                : item.TargetDir;
+    if (!FetchListedFile(item, url, folder, wholeRelease)) {
       result = -1;
       LogStatus(msgCannotDownload, url, 2, 9);
       FAppClose = false;
@@ -136,20 +119,47 @@ int TVudIvazoz::GetFileUpdates() {
     } else if (wholeRelease) {
       staged.push_back({name, folder, item});
     } else {
-      placed = dispatch(name, folder, item);
+      placed = DispatchFetched(name, folder, item);
     }
     if (mode == wuuPromptOnce) mode = wuuSilent;
   }
-  // A file that could not be fetched leaves the release incomplete: the files placed before it
-  // go back as well, and nothing of it runs.
-  if (!wholeRelease) return SettleRelease(placed && result == 0) ? result : -1;
+  return result;
+}
 
-  if (result != 0) {
-    // Not one file of an incomplete release is placed, and none waits for a later run.
-    for (const TStagedFile& file : staged) std::remove((file.Folder + file.Name).c_str());
-    SettleRelease(false);
-    return result;
+bool TVudIvazoz::FetchListedFile(const TFileDescription& item, std::string& url,
+                                 const std::string& folder, bool wholeRelease) {
+  const std::string name = URLtoFile(item.URL);
+  bool ok;
+  {
+    TProgressShown progress(UserInterface(), FProgressForm);
+    // A file of a whole release is held to its size while it comes, not only by its hash
+    // afterwards. A file fetched straight into its target folder is not staged: it is on the
+    // disk before it takes its name there.
+    const TTransferCheck check{wholeRelease ? item.FileSize : 0, item.Sha256,
+                               folder == item.TargetDir};
+    ok = (url == item.URL && UseStagedCopy(*this, item, folder + name)) ||
+         URLGetFileChecked(HintConnect(), url, folder, false, check);
   }
+  // Fetched from an address a handler gave, the file still takes the name it is listed with.
+  if (ok && url != item.URL) {
+    const std::string fetched = URLtoFile(url);
+    if (fetched != name) ok = MoveDownload(folder + fetched, folder + name, FileCreationMask());
+  }
+  return ok;
+}
+
+bool TVudIvazoz::DispatchFetched(const std::string& name, const std::string& folder,
+                                 const TFileDescription& item) {
+  if (!IsApplicationComponent(name))
+    return PlaceReleaseFile(name, folder, item.TargetDir, item.Compressed, item.LocalVersion,
+                            item.Sha256);
+  // A component waits for the updater, perhaps past this run: a later run takes it only as
+  // the very file fetched now.
+  if (item.Sha256.empty()) RecordStagedCopy(folder + name);
+  return true;
+}
+
+int TVudIvazoz::PlaceWholeRelease(const std::vector<TStagedFile>& staged, bool ownStaging) {
   // The files were fetched without a sync of their own: they reach the disk together before
   // the first one takes its place, so a crash leaves each of them whole or absent there.
   if (!staged.empty() && !SyncFileSystem(staged.front().Folder)) {
@@ -159,19 +169,20 @@ int TVudIvazoz::GetFileUpdates() {
     SettleRelease(false);
     return -1;
   }
+  bool placed = true;
   for (const TStagedFile& file : staged) {
     // Out of its own staging folder, the file comes where an unsigned one is fetched to, as a
     // file of the release.
     std::string folder = file.Folder;
-    if (staging) {
+    if (ownStaging) {
       folder = file.Item.TargetDir;
-      if (!FRelease->PlaceMoved(file.Folder + file.Name, folder + file.Name) ||
+      if (!PlaceStaged(file.Folder + file.Name, folder + file.Name, file.Item.Sha256) ||
           !FRelease->Transaction().PutPendingInPlace()) {
         placed = PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
         break;
       }
     }
-    if (!(placed = dispatch(file.Name, folder, file.Item))) break;
+    if (!(placed = DispatchFetched(file.Name, folder, file.Item))) break;
   }
   // The install keeps the release's moment with its files: its floor outlives the user's record.
   if (placed) placed = PlaceInstallRecord();

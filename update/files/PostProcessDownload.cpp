@@ -50,17 +50,23 @@ TScratchFolder PrivateScratch() {
 bool TVudIvazoz::PostProcessDownload(const std::string& F, const std::string& D,
                                      const std::string& TargetDir, bool Compressed,
                                      const std::string& LocalVersion) {
+  return PlaceReleaseFile(F, D, TargetDir, Compressed, LocalVersion, "");
+}
+
+bool TVudIvazoz::PlaceReleaseFile(const std::string& F, const std::string& D,
+                                  const std::string& TargetDir, bool Compressed,
+                                  const std::string& LocalVersion, const std::string& sha256) {
   if (!IsPlainName(F)) return true;
   // Called on its own, the file is a release of one.
-  if (FRelease) return PlaceDownload(F, D, TargetDir, Compressed, LocalVersion);
+  if (FRelease) return PlaceDownload(F, D, TargetDir, Compressed, LocalVersion, sha256);
   OpenRelease();
-  const bool placed = PlaceDownload(F, D, TargetDir, Compressed, LocalVersion);
+  const bool placed = PlaceDownload(F, D, TargetDir, Compressed, LocalVersion, sha256);
   return SettleRelease(placed);
 }
 
 bool TVudIvazoz::PlaceDownload(const std::string& F, const std::string& D,
                                const std::string& TargetDir, bool Compressed,
-                               const std::string& LocalVersion) {
+                               const std::string& LocalVersion, const std::string& sha256) {
   const std::string extension = UpperExtension(F);
   const bool cabinet = extension == ".CAB";
   const bool patch = extension == ".PAT";
@@ -84,7 +90,7 @@ bool TVudIvazoz::PlaceDownload(const std::string& F, const std::string& D,
     return ExpandIntoCurrentFolder(
         location, destination.empty() && !InCurrentFolder(location) ? F : destination);
 
-  if (!destination.empty() && !FRelease->PlaceMoved(location, destination))
+  if (!destination.empty() && !PlaceStaged(location, destination, sha256))
     return PlacementFailed(FRelease->FailureText(), FRelease->FailureError());
 
   if (cabinet && ExtractCAB && Compressed) {

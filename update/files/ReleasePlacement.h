@@ -21,6 +21,9 @@ public:
   // logged to `logPath` when `logging`.
   TReleasePlacement(const std::string& staging, const std::string& logPath, bool logging,
                     const std::function<void()>& onWait);
+  // The same with the lock of `staging` already held by the caller.
+  TReleasePlacement(const std::string& staging, const std::string& logPath, bool logging,
+                    TStagingLock&& lock);
   // A release neither committed nor handed over is put back.
   ~TReleasePlacement();
   TReleasePlacement(const TReleasePlacement&) = delete;
@@ -30,6 +33,10 @@ public:
   // Places the plain file `from` (never through a link) at `to`, which it replaces with the
   // owner and mode that file hands on; moved, or copied across file systems.
   bool PlaceMoved(const std::string& from, const std::string& to);
+  // The same for a file that must have the SHA-256 `sha256`, hashed from the open file that is
+  // then moved: a file put in its place after it was checked is not placed (EBADMSG), and
+  // neither are other bytes.
+  bool PlaceVerified(const std::string& from, const std::string& to, const std::string& sha256);
   // Places every file below the folder `extracted` under `target` ("" the current folder),
   // folders included.
   bool PlaceTree(const std::string& extracted, const std::string& target);

@@ -44,9 +44,30 @@ std::string ExistingFolder(const std::string& folder) {
 void TVudIvazoz::OpenRelease() {
   RollBackRelease("");
   const std::string staging = WinTempDir();
+  std::unique_ptr<TStagingLock> given = std::move(FGivenLock);
+  if (given && given->Held()) {
+    FRelease =
+        std::make_unique<TReleasePlacement>(staging, LogFilePath(), Logging, std::move(*given));
+    return;
+  }
   FRelease = std::make_unique<TReleasePlacement>(staging, LogFilePath(), Logging, [this, staging] {
     LogStatus(msgWaitingForUpdate, staging, 3, 0);
   });
+}
+
+void TVudIvazoz::GiveStagingLock(std::unique_ptr<TStagingLock> lock) {
+  FGivenLock = std::move(lock);
+}
+
+void TVudIvazoz::EndOpenRelease() {
+  FGivenLock.reset();
+  RollBackRelease("the update ended before its restart");
+}
+
+bool TVudIvazoz::PlaceStaged(const std::string& from, const std::string& to,
+                             const std::string& sha256) {
+  return sha256.empty() ? FRelease->PlaceMoved(from, to)
+                        : FRelease->PlaceVerified(from, to, sha256);
 }
 
 bool TVudIvazoz::PlacementFailed(const std::string& text, int error) {

@@ -178,6 +178,7 @@ void TVudIvazozWizard::InitLanguage(TWUWIZ* AWizard, TVudIvazozWizardLanguage* A
   form.StrYes = texts.YesButton;
   form.StrNo = texts.NoButton;
   form.StrUpdateCancelled = texts.UpdateCancelled;
+  form.StrWaitingForUpdate = texts.WaitingForUpdate;
 }
 
 }  // namespace vyn

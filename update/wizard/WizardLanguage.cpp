@@ -34,6 +34,7 @@ TVudIvazozWizardLanguage::TVudIvazozWizardLanguage(QObject* AOwner) : QObject(AO
   YesButton = QStringLiteral("Yes");
   NoButton = QStringLiteral("No");
   UpdateCancelled = QStringLiteral("Update cancelled.");
+  WaitingForUpdate = QStringLiteral("Waiting for another update to end ...");
 }
 
 void TVudIvazozWizardLanguage::Assign(const QObject* Source) {
@@ -70,6 +71,7 @@ void TVudIvazozWizardLanguage::Assign(const QObject* Source) {
   YesButton = source->YesButton;
   NoButton = source->NoButton;
   UpdateCancelled = source->UpdateCancelled;
+  WaitingForUpdate = source->WaitingForUpdate;
 }
 
 // FailedDownload and the two pop-up captions keep their English texts.
@@ -102,6 +104,7 @@ TVudIvazozWizardFrench::TVudIvazozWizardFrench(QObject* AOwner) : TVudIvazozWiza
   YesButton = QStringLiteral("Oui");
   NoButton = QStringLiteral("Non");
   UpdateCancelled = QStringLiteral("La mise à jour a été annulée.");
+  WaitingForUpdate = QStringLiteral("En attente de la fin d'une autre mise à jour ...");
 }
 
 }  // namespace vyn

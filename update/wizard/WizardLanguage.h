@@ -44,11 +44,12 @@ public:
   QString RestartInfo;
   QString WhatsNewPopup;
   QString LicensePopup;
-  // Beyond the dialog's 28: the buttons of the restart question, and what the dialog says when
-  // closing it cancelled the update.
+  // Beyond the dialog's 28: the buttons of the restart question, what the dialog says when
+  // closing it cancelled the update, and while it waits for another update to end.
   QString YesButton;
   QString NoButton;
   QString UpdateCancelled;
+  QString WaitingForUpdate;
 };
 
 class TVudIvazozWizardFrench : public TVudIvazozWizardLanguage {

@@ -31,17 +31,20 @@
 #include "update/ui/RtfReader.h"
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/RestartQuestion.h"
+#include "update/wizard/StagingWait.h"
 #include "update/wizard/TrustRefusalTexts.h"
 #include "update/wizard/WizardBillboard.h"
 #include "update/wizard/WizardShape.h"
 #include "update/wizard/WizardText.h"
+#include "updater/StagingLock.h"
 #include "updater/StartRecovery.h"
 
 namespace vyn {
 
 namespace {
 
-constexpr QChar KCR = u'\r';
+// The version texts break lines with a carriage return, as the control file's texts do.
+constexpr QChar VersionTextBreak = u'\r';
 constexpr int KAutoRunPauseMs = 350;
 
 // Thrown by an automatic step's pause when the dialog was closed meanwhile.
@@ -325,6 +328,7 @@ void TWUWIZ::CancelByClose() {
   FCancelledByClose = true;
   Cancelled = true;
   if (FVudIvazoz) FVudIvazoz->Cancel();
+  if (FStagingWait) FStagingWait->Cancel();
 }
 
 void TWUWIZ::CloseNow() {
@@ -341,6 +345,8 @@ void TWUWIZ::CloseNow() {
   } catch (const std::exception& error) {
     ReportError(error.what());
   }
+  // A release whose restart never came is put back now, not when the engine goes.
+  if (FVudIvazoz) FVudIvazoz->EndOpenRelease();
   done(QDialog::Rejected);
 }
 
@@ -393,7 +399,7 @@ void TWUWIZ::SetBusyCursor(bool busy) {
 void TWUWIZ::SetVersionText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(KCR, u'\n');
+  shown.replace(VersionTextBreak, u'\n');
   VersionInfoLabel->setText(shown);
 }
 
@@ -516,30 +522,40 @@ void TWUWIZ::StartButtonClick() {
   engine.UpdateUpdate = wuuSilent;
 
   if (const int fetched = engine.GetControlFile(); fetched != 0) {
-    ShowPage(TabSheet2);
-    // A signed control file older than this program is nothing newer; a refused one says why.
-    if (fetched == wrNoNewVersion)
-      SetVersionText(StrNoNewVersion);
-    else if (engine.TrustRefusal() != 0)
-      SetVersionText(TrustRefusalText(engine.TrustRefusal()) + KCR + StrNoUpdate);
-    else
-      SetVersionText(StrCannotConnect + KCR + StrNoUpdate);
-    VersionInfoLabel->resize(300, VersionInfoLabel->height());
-    ControlButton->setText(StrExit);
-    FitButtonWidth(ControlButton);
-    ControlButton->setEnabled(true);
-    ControlButton->setFocus();
-    if (AutoRun) {
-      AutoRunPause();
-      ControlButtonClick();
-    }
+    ShowNoControlFile(fetched);
     return;
   }
-
   StartButton->setEnabled(true);
   ShowPage(TabSheet2);
   ControlButton->setEnabled(true);
   const int code = engine.DoVersionCheck();
+  ShowVersionCheck(code);
+  OfferUpdate(code);
+}
+
+void TWUWIZ::ShowNoControlFile(int fetched) {
+  TVudIvazoz& engine = Engine();
+  ShowPage(TabSheet2);
+  // A signed control file older than this program is nothing newer; a refused one says why.
+  if (fetched == wrNoNewVersion)
+    SetVersionText(StrNoNewVersion);
+  else if (engine.TrustRefusal() != 0)
+    SetVersionText(TrustRefusalText(engine.TrustRefusal()) + VersionTextBreak + StrNoUpdate);
+  else
+    SetVersionText(StrCannotConnect + VersionTextBreak + StrNoUpdate);
+  VersionInfoLabel->resize(300, VersionInfoLabel->height());
+  ControlButton->setText(StrExit);
+  FitButtonWidth(ControlButton);
+  ControlButton->setEnabled(true);
+  ControlButton->setFocus();
+  if (AutoRun) {
+    AutoRunPause();
+    ControlButtonClick();
+  }
+}
+
+void TWUWIZ::ShowVersionCheck(int code) {
+  TVudIvazoz& engine = Engine();
   switch (code) {
     case wrNewByDate: {
       QString current;
@@ -549,18 +565,19 @@ void TWUWIZ::StartButtonClick() {
       QString newer = Q(FormatShortDate(engine.NewVersionDate()));
       if (HasTimeOfDay(engine.NewVersionDate()))
         newer += QStringLiteral(" ") + Q(FormatLongTime(engine.NewVersionDate()));
-      SetVersionText(StrNewFound + QStringLiteral(" :") + KCR + current + KCR + StrNewVersion +
-                     QStringLiteral(" : ") + newer + KCR + KCR + Q(engine.UpdateDescription()));
+      SetVersionText(StrNewFound + QStringLiteral(" :") + VersionTextBreak + current +
+                     VersionTextBreak + StrNewVersion + QStringLiteral(" : ") + newer +
+                     VersionTextBreak + VersionTextBreak + Q(engine.UpdateDescription()));
       break;
     }
     case wrNoNewVersion:
       SetVersionText(StrNoNewVersion);
       break;
     case wrNewByVersion:
-      SetVersionText(StrNewFound + QStringLiteral(" :") + KCR + StrCurVersion +
-                     QStringLiteral(" : ") + Q(engine.CurVersionInfo()) + KCR + StrNewVersion +
-                     QStringLiteral(" : ") + Q(engine.NewVersionInfo()) + KCR + KCR +
-                     Q(engine.UpdateDescription()));
+      SetVersionText(StrNewFound + QStringLiteral(" :") + VersionTextBreak + StrCurVersion +
+                     QStringLiteral(" : ") + Q(engine.CurVersionInfo()) + VersionTextBreak +
+                     StrNewVersion + QStringLiteral(" : ") + Q(engine.NewVersionInfo()) +
+                     VersionTextBreak + VersionTextBreak + Q(engine.UpdateDescription()));
       break;
     case wrUnconditional:
     case wrNewBySize:
@@ -572,6 +589,9 @@ void TWUWIZ::StartButtonClick() {
       break;
   }
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
+}
+
+void TWUWIZ::OfferUpdate(int code) {
   SayWhenAnUpdateIsUnsettled();
   // A copy this user cannot update is told so here, before anything of the release is fetched.
   ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit : StrGetUpdate);
@@ -726,7 +746,7 @@ void TWUWIZ::DownloadFiles() {
   if (AutoRun) CancelButton->setEnabled(false);
 
   SetBusyCursor(true);
-  const int result = engine.GetFileUpdates();
+  const int result = WaitForStaging() ? engine.GetFileUpdates() : -1;
   if (result == -1) {
     SetBusyCursor(false);
     engine.Cancel();
@@ -770,6 +790,28 @@ void TWUWIZ::DownloadFiles() {
   }
 }
 
+bool TWUWIZ::WaitForStaging() {
+  TVudIvazoz& engine = Engine();
+  const QString caption = Label4->text();
+  TStagingWait wait(engine.WinTempDir());
+  FStagingWait = &wait;
+  std::unique_ptr<TStagingLock> lock = wait.Take([this] {
+    SetBusyCursor(false);
+    Label4->setText(StrWaitingForUpdate);
+    Label4->adjustSize();
+  });
+  FStagingWait = nullptr;
+  Label4->setText(caption);
+  Label4->adjustSize();
+  SetBusyCursor(true);
+  if (wait.Cancelled()) {
+    engine.LogStatus(msgCancelled, engine.WinTempDir(), 0, 0);
+    return false;
+  }
+  engine.GiveStagingLock(std::move(lock));
+  return true;
+}
+
 void TWUWIZ::RestartButtonClick() {
   TVudIvazoz& engine = Engine();
   if (!engine.AppNeedsRestart()) {
@@ -782,6 +824,7 @@ void TWUWIZ::RestartButtonClick() {
 
 void TWUWIZ::CancelButtonClick() {
   Cancelled = true;
+  if (FStagingWait) FStagingWait->Cancel();
 }
 
 void TWUWIZ::VudIvazozCancel(TVudIvazoz&, bool& Cancel) {

@@ -22,6 +22,7 @@ class QTextEdit;
 
 namespace vyn {
 
+class TStagingWait;
 class TVudIvazoz;
 class TWizardShape;
 
@@ -104,6 +105,7 @@ public:
   QString StrYes;
   QString StrNo;
   QString StrUpdateCancelled;
+  QString StrWaitingForUpdate;
 
   // Shows the text of an exception that left a handler; a message box over the dialog when
   // not assigned. The dialog stays open either way.
@@ -156,8 +158,16 @@ private:
   void CancelByClose();
   void CloseNow();
 
+  // The steps of StartButtonClick: the version page without a control file (`fetched` the
+  // engine's answer), the version check's text, then the button that offers the update.
+  void ShowNoControlFile(int fetched);
+  void ShowVersionCheck(int code);
+  void OfferUpdate(int code);
   void FitButtonWidth(QPushButton* Button);
   void DownloadFiles();
+  // Waits, saying so, for another update that holds the staging folder, and gives the engine
+  // its lock; false when the wait was cancelled.
+  bool WaitForStaging();
   // A program folder this user cannot write is explained (the update comes from elsewhere):
   // false then.
   bool FolderAllowsUpdate();
@@ -175,6 +185,7 @@ private:
   void SaveAndOpen(const QString& text, const char* fileName);
 
   TVudIvazoz* FVudIvazoz = nullptr;
+  TStagingWait* FStagingWait = nullptr;  // while the download page waits for another update
   bool FActivated = false;
   int FHandlerDepth = 0;
   bool FCloseRequested = false;

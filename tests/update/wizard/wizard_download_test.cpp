@@ -22,6 +22,7 @@
 #include "update/wizard/FolderRightsTexts.h"
 #include "update/wizard/WizardLanguage.h"
 #include "updater/ApplyJournal.h"
+#include "updater/StagingLock.h"
 
 namespace vyn {
 
@@ -208,6 +209,61 @@ private slots:
     QVERIFY(!FileExists(c.Target + "a.bin"));
   }
 
+  // Another update holding the staging folder: the download page says that the wizard waits,
+  // the dialog goes on answering (the script's own steps run on its thread), and Cancel or the
+  // close box ends the wait with nothing fetched; once the other update ends, the download goes
+  // on.
+  void WaitingForAnotherUpdate_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Cancel") << "cancel" << QStringList{"Failed to download updates"};
+    QTest::newRow("close box") << "close" << QStringList{"Update cancelled."};
+    QTest::newRow("the other update ends") << "release" << QStringList{};
+  }
+  void WaitingForAnotherUpdate() {
+    QFETCH(QString, then);
+    QFETCH(QStringList, messages);
+    TWizardCase c;
+    std::atomic<int> served{0};
+    c.Handle("/a.bin", [&served](const httplib::Request&, httplib::Response& res) {
+      ++served;
+      res.set_content("A", "application/octet-stream");
+    });
+    c.Control("[update]\nunconditional=1\n[files]\ncount=1\n" +
+              c.FileSection(1, "a.bin", "hidden=1\n"));
+    TStagingLock other(c.Engine.WinTempDir(), false);
+    QVERIFY(other.Held());
+    StartAndGetUpdate(c);
+    QString waitingCaption;
+    c.Script.Then(
+        "waiting",
+        [&] {
+          return c.OnPage("TabSheet6", "CancelButton")() &&
+                 c.Form()->Label4->text() == c.Form()->StrWaitingForUpdate;
+        },
+        [&] {
+          waitingCaption = c.Form()->Label4->text();
+          if (then == "cancel") c.Click("CancelButton");
+          if (then == "close") c.Form()->close();
+          if (then == "release") other.Release();
+        });
+    if (then == "release")
+      c.Script.Then("finish", c.OnPage("TabSheet7", "RestartButton"),
+                    [&] { c.Click("RestartButton"); });
+    else
+      c.ThenAnswerMessage("cancelled");
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QCOMPARE(waitingCaption, QStringLiteral("Waiting for another update to end ..."));
+    QCOMPARE(c.Messages, messages);
+    QCOMPARE(served.load(), then == "release" ? 1 : 0);
+    QCOMPARE(FileExists(c.Target + "a.bin"), then == "release");
+    // The wizard holds the staging folder no longer.
+    other.Release();
+    const TStagingLock after(c.Engine.WinTempDir(), false);
+    QVERIFY(after.Held());
+  }
+
   void Restart_data() {
     QTest::addColumn<bool>("silent");
     QTest::newRow("silent: at once from the download page") << true;
@@ -240,6 +296,37 @@ private slots:
     // An application component waits in the staging folder for the updater.
     QVERIFY(c.Engine.HasMessage(msgApplicationComponent));
     QVERIFY(!FileExists(c.Target + "app.bin"));
+  }
+
+  // A release whose component waits for a restart the user never asks for: closing the wizard
+  // puts back the file the engine placed and frees the staging folder, while the engine lives on.
+  void ClosingBeforeTheRestartPutsTheReleaseBack() {
+    TWizardCase c;
+    c.Serve("app.bin", "new program");
+    c.Serve("doc.txt", "new doc");
+    WriteFileText(c.Target + "doc.txt", "old doc");
+    c.Control("[update]\nunconditional=1\n[application]\nappupdate=1\nappname=" + TestRoot() +
+              "/app\nappcomps=app.bin\n[files]\ncount=2\n" +
+              c.FileSection(1, "app.bin", "hidden=1\n") +
+              c.FileSection(2, "doc.txt", "hidden=1\n"));
+    StartAndGetUpdate(c);
+    // The engine's file waits to be put in place with the component, under the journal.
+    bool pending = false;
+    c.Script.Then("finish", c.OnPage("TabSheet7", "RestartButton"), [&] {
+      pending = ReadFileText(IncomingName(c.Target + "doc.txt")) == "new doc" &&
+                FileExists(JournalFile(CurrentDir()));
+      c.Wizard.CloseWizard();
+    });
+    c.Run();
+    QVERIFY2(c.Script.Done(), qPrintable(c.Script.Pending()));
+    QVERIFY(pending);
+    QVERIFY(c.Restarts.empty());
+    QCOMPARE(ReadFileText(c.Target + "doc.txt"), std::string("old doc"));
+    QVERIFY(!FileExists(IncomingName(c.Target + "doc.txt")));
+    QVERIFY(!FileExists(JournalFile(CurrentDir())));
+    QVERIFY(c.Engine.HasMessage(msgReleaseRolledBack));
+    const TStagingLock after(c.Engine.WinTempDir(), false);
+    QVERIFY(after.Held());
   }
 
   // Without a handler of the owner's, the restart question is the wizard's, in its language.

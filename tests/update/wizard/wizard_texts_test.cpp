@@ -33,7 +33,7 @@ struct TTextRow {
   const char* French;  // nullptr: the French set keeps the English text
 };
 
-// The 28 texts of the dialog in their published order, then the three beyond them.
+// The 28 texts of the dialog in their published order, then the four beyond them.
 const TTextRow KTexts[] = {
     {&TVudIvazozWizardLanguage::Welcome,
      "Press start to start checking for available application updates ...",
@@ -78,6 +78,8 @@ const TTextRow KTexts[] = {
     {&TVudIvazozWizardLanguage::NoButton, "No", "Non"},
     {&TVudIvazozWizardLanguage::UpdateCancelled, "Update cancelled.",
      "La mise à jour a été annulée."},
+    {&TVudIvazozWizardLanguage::WaitingForUpdate, "Waiting for another update to end ...",
+     "En attente de la fin d'une autre mise à jour ..."},
 };
 
 // A text set whose every text names its property, so that each place shows where it came from.
@@ -196,6 +198,7 @@ private slots:
         {&TWUWIZ::StrYes, &L::YesButton},
         {&TWUWIZ::StrNo, &L::NoButton},
         {&TWUWIZ::StrUpdateCancelled, &L::UpdateCancelled},
+        {&TWUWIZ::StrWaitingForUpdate, &L::WaitingForUpdate},
     };
     int k = 0;
     for (const auto& [property, member] : strings)
