@@ -634,8 +634,10 @@ private slots:
     auto choose = [&](QAction* entry) {
       form.bbtConfig->click();
       QTRY_VERIFY(form.pmConfiguration->isVisible());
-      QTest::mouseClick(form.pmConfiguration, Qt::LeftButton, {},
-                        form.pmConfiguration->actionGeometry(entry).center());
+      // The entry is chosen from the keyboard: newer Qt menus under Xvfb take no hover from a
+      // synthetic mouse, so a click there may land on no entry.
+      form.pmConfiguration->setActiveAction(entry);
+      QTest::keyClick(form.pmConfiguration, Qt::Key_Return);
     };
     auto check = [&](QDialog* dialog) {
       QVERIFY(dialog->isModal());
