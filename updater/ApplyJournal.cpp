@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/FileData.h"
 #include "platform/Folders.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/SyncFolder.h"
@@ -96,14 +97,9 @@ std::optional<std::string> ReadSmallPlainFile(const std::string& path, bool& pre
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       st.st_size > KMaxJournalSize)
     return std::nullopt;
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  text.resize(done);
+  std::string text;
+  if (!ReadAll(fd.Get(), text) || static_cast<off_t>(text.size()) > KMaxJournalSize)
+    return std::nullopt;
   return text;
 }
 

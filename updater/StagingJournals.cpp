@@ -41,14 +41,9 @@ std::optional<std::string> ReadOwnJournal(const std::string& path, std::string& 
   else if (st.st_size > KMaxJournalSize)
     why = "it is too large";
   if (!why.empty()) return std::nullopt;
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  text.resize(done);
+  std::string text;
+  if (!ReadAll(fd.Get(), text) || static_cast<off_t>(text.size()) > KMaxJournalSize)
+    return std::nullopt;
   return text;
 }
 
