@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -36,6 +37,8 @@ TMinisignKeyPair MakeMinisignKeyPair(const std::string& folder) {
   const std::size_t start = text.find('\n') + 1;
   keys.PublicKeyLine = text.substr(start, text.find('\n', start) - start);
   keys.KeyId = text.substr(text.rfind(' ', start) + 1, start - 1 - (text.rfind(' ', start) + 1));
+  // Newer minisign pads the id to 16 digits; the engine names a key as a number.
+  keys.KeyId.erase(0, std::min(keys.KeyId.find_first_not_of('0'), keys.KeyId.size() - 1));
   return keys;
 }
 

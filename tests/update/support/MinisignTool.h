@@ -9,7 +9,7 @@ struct TMinisignKeyPair {
   std::string PublicKeyFile;
   std::string SecretKeyFile;
   std::string PublicKeyLine;  // the Base64 line of the public key file
-  std::string KeyId;          // as minisign printed it: the last word of the file's comment
+  std::string KeyId;          // the last word of the file's comment, without leading zeros
 };
 
 // Makes a key pair without a password in `folder` (created when missing); throws on failure.
