@@ -544,14 +544,7 @@ void TWUWIZ::ShowNoControlFile(int fetched) {
   else
     SetVersionText(StrCannotConnect + VersionTextBreak + StrNoUpdate);
   VersionInfoLabel->resize(300, VersionInfoLabel->height());
-  ControlButton->setText(StrExit);
-  FitButtonWidth(ControlButton);
-  ControlButton->setEnabled(true);
-  ControlButton->setFocus();
-  if (AutoRun) {
-    AutoRunPause();
-    ControlButtonClick();
-  }
+  OfferControlButton(StrExit);
 }
 
 void TWUWIZ::ShowVersionCheck(int code) {
@@ -594,7 +587,11 @@ void TWUWIZ::ShowVersionCheck(int code) {
 void TWUWIZ::OfferUpdate(int code) {
   SayWhenAnUpdateIsUnsettled();
   // A copy this user cannot update is told so here, before anything of the release is fetched.
-  ControlButton->setText(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit : StrGetUpdate);
+  OfferControlButton(code == wrNoNewVersion || !FolderAllowsUpdate() ? StrExit : StrGetUpdate);
+}
+
+void TWUWIZ::OfferControlButton(const QString& text) {
+  ControlButton->setText(text);
   FitButtonWidth(ControlButton);
   ControlButton->setEnabled(true);
   ControlButton->setFocus();

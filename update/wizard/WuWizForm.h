@@ -163,6 +163,8 @@ private:
   void ShowNoControlFile(int fetched);
   void ShowVersionCheck(int code);
   void OfferUpdate(int code);
+  // The page's one button, with `text`, ready for the user; in an automatic run, pressed.
+  void OfferControlButton(const QString& text);
   void FitButtonWidth(QPushButton* Button);
   void DownloadFiles();
   // Waits, saying so, for another update that holds the staging folder, and gives the engine
